@@ -1,0 +1,29 @@
+#include "wyr/core/Graphics.h"
+
+#include <new>
+
+namespace wyr {
+
+Graphics::Graphics(NativeImage* image, const GraphicsState* copyFrom) noexcept
+    : binScanline_(&image->binScanline()), aaScanline_(&image->aaScanline()), rasterizer_(&image->rasterizer()) {
+    linked_ = imageRef_.assign(image);
+    try {
+        if (copyFrom) {
+            state_ = new GraphicsState(*copyFrom);
+        } else {
+            state_ = new GraphicsState;
+            state_->clipBox = ClipBox{0, 0, double(image->width()), double(image->height())};
+            state_->flags = CLIP_RECT;
+        }
+    } catch (...) {
+        state_ = nullptr;  // a failed copy of the clip path: creation fails
+    }
+}
+
+Graphics::~Graphics() {
+    if (!state_) return;
+    if (NativeImage* img = imageRef_.get()) img->dropMaskOwner(state_);
+    delete state_;  // frees the clip path, releases composite, stroke, paint
+}
+
+}  // namespace wyr

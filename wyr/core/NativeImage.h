@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <agg_alpha_mask_u8.h>
+#include <agg_rendering_buffer.h>
+
+#include "wyr/core/DataBuffer.h"
+#include "wyr/core/RasterTypes.h"
+#include "wyr/core/StateObject.h"
+
+namespace wyr {
+
+class Graphics;
+class GraphicsState;
+
+// A drawable surface. Owns the drawing machinery that all Graphics on it
+// share: the rasterizer, the two scanlines and the cached clip mask.
+class NativeImage : public StateObject {
+public:
+    NativeImage(std::uint32_t width, std::uint32_t height) noexcept : width_(width), height_(height) {}
+    ~NativeImage() override = default;
+
+    virtual Graphics* createGraphics() noexcept = 0;
+    virtual bool hasPixels() const noexcept = 0;
+    virtual void dataBuffer(DataBuffer*& out, int) noexcept = 0;
+    // Stores the buffer in out with a reference added for the caller.
+    virtual void dataBuffer(DataBuffer*& out) noexcept = 0;
+
+    // The 8-bit coverage of state's clip path over its clip box, built or
+    // taken from the cache.
+    agg::amask_no_clip_gray8& clipMask(const GraphicsState& state);
+    // Forget the cached mask if it belongs to state.
+    void dropMaskOwner(const GraphicsState* state) noexcept {
+        if (maskOwner_ == state) maskOwner_ = nullptr;
+    }
+    const GraphicsState* maskOwner() const noexcept { return maskOwner_; }
+
+    std::uint32_t width() const noexcept { return width_; }
+    std::uint32_t height() const noexcept { return height_; }
+
+    BinScanline& binScanline() noexcept { return binScanline_; }
+    AaScanline& aaScanline() noexcept { return aaScanline_; }
+    Rasterizer& rasterizer() noexcept { return rasterizer_; }
+
+    // Mask geometry, for the consumers of clipMask.
+    std::uint32_t maskCapacity() const noexcept { return maskCapacity_; }
+    const agg::rendering_buffer& maskRows() const noexcept { return maskRows_; }
+
+private:
+    std::uint32_t width_;
+    std::uint32_t height_;
+    BinScanline binScanline_;
+    AaScanline aaScanline_;
+    Rasterizer rasterizer_;
+    std::uint32_t maskCapacity_ = 0;
+    std::unique_ptr<std::uint8_t[]> maskBuffer_;
+    const GraphicsState* maskOwner_ = nullptr;
+    agg::rendering_buffer maskRows_;
+    agg::amask_no_clip_gray8 mask_{maskRows_};
+};
+
+// The one image kind: a NativeImage over a DataBuffer it holds a reference to.
+class DataBufferImage final : public NativeImage {
+public:
+    explicit DataBufferImage(DataBuffer* buffer) noexcept;
+    ~DataBufferImage() override;
+
+    Graphics* createGraphics() noexcept override;
+    bool hasPixels() const noexcept override { return buffer_ && buffer_->hasPixels(); }
+    void dataBuffer(DataBuffer*& out, int) noexcept override { dataBuffer(out); }
+    void dataBuffer(DataBuffer*& out) noexcept override {
+        out = buffer_;
+        if (out) out->addRef();
+    }
+
+private:
+    DataBuffer* buffer_;
+};
+
+}  // namespace wyr

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_rasterizer_sl_clip.h>
+#include <agg_scanline_bin.h>
+#include <agg_scanline_u.h>
+
+namespace wyr {
+
+// The rasterizer clips in double precision before converting to fixed point,
+// so coordinates far outside the clip box do not overflow.
+using Rasterizer = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
+// 32-bit span coordinates: buffers may be wider than 32,767 pixels.
+using AaScanline = agg::scanline32_u8;
+using BinScanline = agg::scanline32_bin;
+
+}  // namespace wyr

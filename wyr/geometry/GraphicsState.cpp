@@ -1,0 +1,74 @@
+#include "wyr/geometry/GraphicsState.h"
+
+#include <new>
+
+#include "wyr/geometry/SolidPaint.h"
+#include "wyr/geometry/TransformType.h"
+
+namespace wyr {
+
+namespace {
+template <class T>
+T* held(T* object) noexcept {
+    if (object) object->addRef();
+    return object;
+}
+}  // namespace
+
+GraphicsState::GraphicsState() noexcept
+    : paint(held(new (std::nothrow) SolidPaint(0, 0, 0, 255))),
+      stroke(held(new (std::nothrow) Stroke(1.0f, CAP_SQUARE, JOIN_MITER, 10.0f, nullptr, 0, 0.0f))),
+      composite(held(new (std::nothrow) Composite(3, 1.0f))) {}
+
+GraphicsState::GraphicsState(const GraphicsState& other)
+    : hints(other.hints),
+      paint(held(other.paint)),
+      stroke(held(other.stroke)),
+      composite(held(other.composite)),
+      clipPath(other.clipPath),
+      clipBox(other.clipBox),
+      flags(other.flags),
+      clipFillRule(other.clipFillRule),
+      transform(other.transform),
+      fillRule(other.fillRule) {}
+
+GraphicsState::~GraphicsState() {
+    if (composite) composite->release();
+    if (stroke) stroke->release();
+    if (paint) paint->release();
+}
+
+void GraphicsState::setHintBits(int key, int value) noexcept {
+    const auto v = static_cast<std::uint32_t>(value);
+    switch (key) {
+        case HINT_STROKE_CONTROL:
+            hints = (hints & ~0x600u) | ((v << 9) & 0x600u);
+            break;
+        case HINT_INTERPOLATION:
+            hints = (hints & ~0xF800u) | ((v << 11) & 0xF800u);
+            break;
+        default:
+            if (value != 0)
+                hints |= static_cast<std::uint32_t>(key);
+            else
+                hints &= ~static_cast<std::uint32_t>(key);
+    }
+}
+
+unsigned GraphicsState::hint(int key) const noexcept {
+    if (key == HINT_STROKE_CONTROL) return (hints & 0x600u) >> 9;
+    if (key == HINT_INTERPOLATION) return (hints & 0xF800u) >> 11;
+    return hints & static_cast<std::uint32_t>(key);
+}
+
+void GraphicsState::setTransform(const double m[6]) noexcept {
+    transform = agg::trans_affine(m[0], m[1], m[2], m[3], m[4], m[5]);
+    flags &= ~TX_MASK;
+}
+
+unsigned GraphicsState::transformType() noexcept {
+    if ((flags & TX_MASK) == 0) flags |= classifyTransform(transform);
+    return flags & TX_MASK;
+}
+
+}  // namespace wyr

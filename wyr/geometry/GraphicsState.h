@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include <agg_path_storage.h>
+#include <agg_trans_affine.h>
+
+#include "wyr/geometry/Composite.h"
+#include "wyr/geometry/Hints.h"
+#include "wyr/geometry/Paint.h"
+#include "wyr/geometry/Stroke.h"
+
+namespace wyr {
+
+// Clip rectangle in device pixels.
+struct ClipBox {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    // Nothing can be drawn through an inverted or zero-sized box (NaN included).
+    bool empty() const noexcept { return !(x1 <= x2) || !(y1 <= y2) || x1 == x2 || y1 == y2; }
+};
+
+// Everything a Graphics draws with: transform, clip, paint, stroke, composite,
+// hints and the filling rule.
+class GraphicsState {
+public:
+    // Default paint (opaque black), pen and composite. valid() is false if any
+    // of them could not be allocated.
+    GraphicsState() noexcept;
+    // Shares paint, stroke and composite; copies the rest. May throw
+    // std::bad_alloc while copying the clip path.
+    GraphicsState(const GraphicsState& other);
+    GraphicsState& operator=(const GraphicsState&) = delete;
+    ~GraphicsState();
+
+    bool valid() const noexcept { return paint && stroke && composite; }
+
+    void setHintBits(int key, int value) noexcept;
+    unsigned hint(int key) const noexcept;
+
+    void setTransform(const double m[6]) noexcept;
+    unsigned transformType() noexcept;
+
+    std::uint32_t hints = 0;
+    Paint* paint = nullptr;
+    Stroke* stroke = nullptr;
+    Composite* composite = nullptr;
+    agg::path_storage clipPath;
+    ClipBox clipBox;
+    unsigned flags = TX_IDENTITY | CLIP_RECT;
+    int clipFillRule = FILL_NON_ZERO;
+    agg::trans_affine transform;
+    int fillRule = FILL_NON_ZERO;
+};
+
+}  // namespace wyr

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <jni.h>
+
+#include "wyr/jni/Handles.h"
+#include "wyr/jni/PinnedArrays.h"
+
+// Exported name of a native method of com.brenk.wyr.internal.WYR.
+#define WYR_ENTRY(ret, name) extern "C" JNIEXPORT ret JNICALL Java_com_brenk_wyr_internal_WYR_##name
+
+namespace wyr {
+
+// Nothing may throw across the JNI boundary: an allocation failure deep in AGG
+// makes the call do nothing.
+template <class F>
+inline void guarded(F&& body) noexcept {
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+template <class R, class F>
+inline R guardedValue(R failure, F&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return failure;
+    }
+}
+
+}  // namespace wyr

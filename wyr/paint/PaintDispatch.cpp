@@ -1,0 +1,7 @@
+#include "wyr/core/Graphics.h"
+
+namespace wyr {
+
+void Graphics::renderWithPaint() {}
+
+}  // namespace wyr
