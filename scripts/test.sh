@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Every test: C++ tests (plain and with AddressSanitizer + UBSan), the JUnit
+# suite with -Xcheck:jni against both builds, the library checks, the Windows
+# lane and the gallery check.
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+"$ROOT/scripts/bootstrap.sh"
+
+echo "== native build"
+build_native "$ROOT/build"
+echo "== native build with sanitizers"
+build_native "$ROOT/build-asan" -DWYR_SANITIZE=ON
+
+echo "== C++ tests"
+ctest --test-dir "$ROOT/build" -j "$JOBS" --output-on-failure
+echo "== C++ tests under AddressSanitizer + UBSan"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir "$ROOT/build-asan" -j "$JOBS" --output-on-failure
+
+echo "== library checks"
+"$ROOT/scripts/check-libraries.sh" "$ROOT/build"
+
+echo "== Java"
+build_java
+echo "== JUnit with -Xcheck:jni"
+"$ROOT/scripts/test-java.sh" "$ROOT/build"
+echo "== JUnit with -Xcheck:jni against the sanitizer build"
+"$ROOT/scripts/test-java.sh" "$ROOT/build-asan" asan
+
+for extra in test-windows.sh test-gallery.sh; do
+  if [ -x "$ROOT/scripts/$extra" ]; then
+    echo "== $extra"
+    "$ROOT/scripts/$extra"
+  fi
+done
+echo "== all tests passed"
