@@ -22,8 +22,10 @@ void blitArray(JNIEnv* env, jint hdc, jint x, jint y, jint width, jint height, j
     const int p = pins.add(pixels);
     if (pixels) {
         if (scanWidth <= 0 || scanLines <= 0) return;
-        const std::int64_t needed = dibRowBytes(scanWidth, bitCount) * scanLines;
-        if (needed > std::int64_t(pins.length(p)) * elementBytes) return;
+        // Compared by division: rows x row bytes can exceed 64 bits.
+        const std::int64_t rowBytes = dibRowBytes(scanWidth, bitCount);
+        const std::int64_t available = std::int64_t(pins.length(p)) * elementBytes;
+        if (scanLines > available / rowBytes) return;
         if (!pins.pin()) return;
     }
     const std::int64_t sourceY = std::int64_t(scanLines) - height - srcY;
