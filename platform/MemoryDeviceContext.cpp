@@ -90,7 +90,8 @@ int MemoryDeviceContext::setDIBits(int xDest, int yDest, std::uint32_t width, st
 }
 
 namespace {
-constinit wyr::HandleRegistry dcRegistry;
+constinit wyr::GlobalHandleRegistry globalDcRegistry;
+constinit wyr::HandleRegistry& dcRegistry = globalDcRegistry.get();
 constexpr wyr::HandleRegistry::Kind KIND_DC = 1;
 }  // namespace
 

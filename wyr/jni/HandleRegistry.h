@@ -28,9 +28,9 @@ public:
     constexpr HandleRegistry() = default;
     HandleRegistry(const HandleRegistry&) = delete;
     HandleRegistry& operator=(const HandleRegistry&) = delete;
-    // Chunks are never freed: a late call during process exit must still
-    // find valid (if empty) slots.
-    ~HandleRegistry() = default;
+    ~HandleRegistry() {
+        for (auto& c : chunks_) delete[] c.load(std::memory_order_relaxed);
+    }
 
     static constexpr unsigned bit(Kind k) noexcept { return 1u << k; }
 
@@ -143,6 +143,20 @@ private:
     std::uint32_t nextFresh_ = 1;
     std::uint32_t freeHead_ = 0;
     std::uint32_t freeTail_ = 0;
+};
+
+// A process-wide registry that is never destroyed: a late call during process
+// exit must still find valid (if empty) slots.
+class GlobalHandleRegistry {
+public:
+    constexpr GlobalHandleRegistry() : registry_() {}
+    ~GlobalHandleRegistry() {}
+    constexpr HandleRegistry& get() noexcept { return registry_; }
+
+private:
+    union {
+        HandleRegistry registry_;
+    };
 };
 
 }  // namespace wyr

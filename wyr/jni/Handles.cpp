@@ -4,7 +4,8 @@ namespace wyr {
 
 namespace {
 // Constant-initialised: usable before any constructor of this library runs.
-constinit HandleRegistry registry;
+constinit GlobalHandleRegistry globalRegistry;
+constinit HandleRegistry& registry = globalRegistry.get();
 
 constexpr unsigned kBufferOrImage = HandleRegistry::bit(KIND_DATA_BUFFER) | HandleRegistry::bit(KIND_NATIVE_IMAGE);
 
