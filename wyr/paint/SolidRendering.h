@@ -1,0 +1,19 @@
+#pragma once
+
+#include <agg_renderer_base.h>
+
+#include "wyr/core/Graphics.h"
+#include "wyr/core/Pixel.h"
+#include "wyr/paint/BlendPixelFormat.h"
+
+namespace wyr {
+
+using BlendRenderer = agg::renderer_base<BlendPixelFormat>;
+
+// Sweeps the Graphics's rasterizer into ren in one straight colour (the extra
+// alpha already applied): with coverage when anti-aliasing is on, otherwise
+// every touched pixel fully; through the clip path when the clip is not a
+// rectangle.
+void renderSolid(Graphics& g, BlendRenderer& ren, const StraightColor& color);
+
+}  // namespace wyr
