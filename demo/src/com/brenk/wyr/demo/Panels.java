@@ -1,0 +1,33 @@
+package com.brenk.wyr.demo;
+
+import com.brenk.wyr.demo.panels.Clips;
+import com.brenk.wyr.demo.panels.CompositeRules;
+import com.brenk.wyr.demo.panels.Dashes;
+import com.brenk.wyr.demo.panels.DevicePen;
+import com.brenk.wyr.demo.panels.ExtraAlpha;
+import com.brenk.wyr.demo.panels.FillRules;
+import com.brenk.wyr.demo.panels.FilledShapes;
+import com.brenk.wyr.demo.panels.Outlines;
+import com.brenk.wyr.demo.panels.Strokes;
+import com.brenk.wyr.demo.panels.Transforms;
+
+import java.util.List;
+
+/** The registry of panels, in gallery order. */
+public final class Panels {
+    private Panels() {}
+
+    public static List<Panel> all() {
+        return List.of(
+                new FilledShapes(),
+                new FillRules(),
+                new Transforms(),
+                new Clips(),
+                new CompositeRules(),
+                new ExtraAlpha(),
+                new Strokes(),
+                new Outlines(),
+                new Dashes(),
+                new DevicePen());
+    }
+}
