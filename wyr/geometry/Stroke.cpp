@@ -8,7 +8,10 @@ Stroke::Stroke(float width, int cap, int join, float miterLimit, const float* va
                float dashPhase) noexcept
     : width(width), miterLimit(miterLimit), cap(cap), join(join) {
     if (n == 0 || !values) return;
-    const unsigned total = (n % 2 == 0) ? n : 2 * n;
+    // Only the first kMaxDashValues values of the alternating pattern are
+    // ever drawn: a longer Java array is not copied beyond them.
+    const std::uint64_t alternating = (n % 2 == 0) ? std::uint64_t(n) : 2 * std::uint64_t(n);
+    const unsigned total = alternating < kMaxDashValues ? unsigned(alternating) : kMaxDashValues;
     dashes_.reset(new (std::nothrow) float[total]);
     if (!dashes_) {
         valid_ = false;

@@ -19,9 +19,14 @@ constexpr int JOIN_BEVEL = 3;
 // with ones they can not draw.
 class Stroke final : public StateObject {
 public:
+    // The dash values a pen keeps: the 16 (dash, gap) pairs AGG's dash
+    // generator can hold.
+    static constexpr unsigned kMaxDashValues = 32;
+
     // values/n: the Java dash array (n = 0 for a solid line). An odd count is
-    // repeated once so that dashes and gaps alternate. If the dash array can
-    // not be allocated the stroke is solid (valid() tells).
+    // repeated once so that dashes and gaps alternate; of the result the
+    // first kMaxDashValues values are kept. If the dash array can not be
+    // allocated the stroke is solid (valid() tells).
     Stroke(float width, int cap, int join, float miterLimit, const float* values, unsigned n,
            float dashPhase) noexcept;
     virtual int kind() const noexcept { return 0; }

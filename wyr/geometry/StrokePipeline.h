@@ -1,15 +1,65 @@
 #pragma once
 
+#include <type_traits>
+
+#include <agg_conv_dash.h>
+#include <agg_conv_stroke.h>
 #include <agg_trans_affine.h>
 
 #include "wyr/core/Graphics.h"
+#include "wyr/geometry/DashPattern.h"
+#include "wyr/geometry/Hints.h"
+#include "wyr/geometry/Paint.h"
+#include "wyr/geometry/RasterizeAndPaint.h"
+#include "wyr/geometry/StrokePen.h"
 
 namespace wyr {
+
+// The device-space offset of the stroke-control hint: bit 0 moves strokes by
+// half a pixel in x, bit 1 in y.
+inline void strokeControlOffset(const GraphicsState& s, double& dx, double& dy) noexcept {
+    const unsigned v = s.hint(HINT_STROKE_CONTROL);
+    dx = (v & 1) ? 0.5 : 0.0;
+    dy = (v & 2) ? 0.5 : 0.0;
+}
+
+// Hands next the path dashed by the stroke's pattern, or the path itself when
+// the stroke is solid or its pattern is not one that can be walked.
+template <class P, class Next>
+void withDashes(const Stroke& stroke, P& path, Next&& next) {
+    if (stroke.dashCount() > 0) {
+        const DashPattern pattern(stroke);
+        if (pattern.fits(path)) {
+            agg::conv_dash<P> dashed(path);
+            pattern.applyTo(dashed);
+            next(dashed);
+            return;
+        }
+    }
+    next(path);
+}
+
+// Builds the stroke outline of a device-space path and hands it to sink.
+template <class P, class Sink>
+void strokeOutlineInDeviceSpace(const GraphicsState& s, P& path, Sink&& sink) {
+    // Line patterns are drawn along the (dashed) path by their own renderer,
+    // which is not part of this build: such a paint strokes nothing yet.
+    if (s.paint->kind() == PAINT_LINE_PATTERN) return;
+    const StrokePen pen(*s.stroke, 1.0, 1.0);
+    if (!pen.drawable()) return;
+    withDashes(*s.stroke, path, [&](auto& p) {
+        agg::conv_stroke<std::remove_reference_t<decltype(p)>> outline(p);
+        pen.applyTo(outline);
+        sink(outline);
+    });
+}
 
 // Strokes a path given in device pixels (stroke-control offset included,
 // curves flattened).
 template <class P>
-void strokeInDeviceSpace(Graphics&, P&) {}
+void strokeInDeviceSpace(Graphics& g, P& path) {
+    strokeOutlineInDeviceSpace(g.state(), path, [&g](auto& outline) { rasterizeAndPaint(g, outline); });
+}
 
 // Strokes a path given in user units, then maps the outline through matrix.
 template <class P>

@@ -1,4 +1,62 @@
 // The pen.
+#include <new>
+
+#include "wyr/geometry/StateSlot.h"
+#include "wyr/geometry/Stroke.h"
 #include "wyr/jni/EntryPoint.h"
 
-WYR_ENTRY(void, setStroke)(JNIEnv*, jclass, jint, jfloat, jint, jint, jfloat, jfloatArray, jfloat) noexcept {}
+using namespace wyr;
+
+namespace {
+
+// Java's cap and join codes to AGG's; unknown codes give the default pen's.
+int capFromJava(jint cap) noexcept {
+    switch (cap) {
+        case 0: return CAP_BUTT;
+        case 1: return CAP_ROUND;
+        default: return CAP_SQUARE;
+    }
+}
+
+int joinFromJava(jint join) noexcept {
+    switch (join) {
+        case 1: return JOIN_ROUND;
+        case 2: return JOIN_BEVEL;
+        default: return JOIN_MITER;
+    }
+}
+
+// A stroke whose dash array could not be allocated would silently draw solid
+// lines: it is dropped, and the pen in force stays.
+void installStroke(Graphics& g, Stroke* stroke) noexcept {
+    if (stroke && !stroke->valid()) {
+        delete stroke;
+        stroke = nullptr;
+    }
+    install(g.state().stroke, stroke);
+}
+
+}  // namespace
+
+WYR_ENTRY(void, setStroke)(JNIEnv* env, jclass, jint graphics, jfloat width, jint cap, jint join,
+                           jfloat miterLimit, jfloatArray dash, jfloat dashPhase) noexcept {
+    guarded([&] {
+        Graphics* g = graphicsFrom(graphics);
+        if (!g) return;
+        const int c = capFromJava(cap);
+        const int j = joinFromJava(join);
+        PinnedArrays arrays(env);
+        const int d = arrays.add(dash);
+        const jsize n = arrays.length(d);
+        if (n <= 0) {
+            // No dashes: a solid pen, whose phase means nothing.
+            installStroke(*g, new (std::nothrow) Stroke(width, c, j, miterLimit, nullptr, 0, 0));
+            return;
+        }
+        if (!arrays.pin()) return;
+        // Built while pinned (it copies the values); released when arrays
+        // goes out of scope, whether or not the stroke was allocated.
+        installStroke(*g, new (std::nothrow) Stroke(width, c, j, miterLimit, arrays.data<const float>(d),
+                                                    unsigned(n), dashPhase));
+    });
+}

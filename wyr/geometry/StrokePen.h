@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+#include <agg_math_stroke.h>
+#include <agg_trans_affine.h>
+
+#include "wyr/geometry/Stroke.h"
+
+namespace wyr {
+
+// The pen values handed to AGG's stroke generator, made safe for it. AGG
+// takes width and miter limit as given; some values make it divide by zero,
+// convert infinity to int, or emit millions of vertices per round cap, so
+// they are bounded here in device terms. Normal pens pass unchanged.
+class StrokePen {
+public:
+    // Wider pens (in device pixels) are narrowed to this: wider than any
+    // image, and it keeps every outline vertex finite.
+    static constexpr double kMaxDeviceWidth = 1e12;
+    // Miter limits are kept in [1, kMaxMiterLimit]: a miter is never shorter
+    // than the half width, and above the bound only joins sharper than
+    // 2e-6 radians would change.
+    static constexpr double kMaxMiterLimit = 1e6;
+    // Round caps and joins are subdivided as for at most this radius in
+    // device pixels (about 3,200 vertices per half circle).
+    static constexpr double kMaxArcRadius = 1048576.0;
+
+    // deviceScale: how much the path's transform may stretch a length (1 in
+    // device space); approximationScale: the scale AGG's subdivision is told.
+    StrokePen(const Stroke& stroke, double deviceScale, double approximationScale) noexcept
+        : cap_(capOf(stroke.cap)), join_(joinOf(stroke.join)) {
+        const double w = stroke.width;
+        // No area, or no defined outline: nothing to draw.
+        if (w == 0 || !std::isfinite(w) || !std::isfinite(deviceScale) || !std::isfinite(approximationScale))
+            return;
+        width_ = w;
+        if (std::fabs(w) * deviceScale > kMaxDeviceWidth) width_ = std::copysign(kMaxDeviceWidth / deviceScale, w);
+        const double m = stroke.miterLimit;
+        miterLimit_ = !(m >= 1) ? 1.0 : (m > kMaxMiterLimit ? kMaxMiterLimit : m);
+        approximationScale_ = approximationScale;
+        const double radius = std::fabs(width_) * 0.5 * approximationScale;
+        if (radius > kMaxArcRadius) approximationScale_ = kMaxArcRadius / (std::fabs(width_) * 0.5);
+        drawable_ = true;
+    }
+
+    // The stretch of a transform: no vector grows longer than this times its
+    // length (the larger row sum of the linear part bounds it to within √2).
+    static double deviceScaleOf(const agg::trans_affine& m) noexcept {
+        const double a = std::fabs(m.sx) + std::fabs(m.shx);
+        const double b = std::fabs(m.shy) + std::fabs(m.sy);
+        if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
+        return a > b ? a : b;
+    }
+
+    // False when the stroke has no outline (width 0, NaN or infinite).
+    bool drawable() const noexcept { return drawable_; }
+    double width() const noexcept { return width_; }
+    double miterLimit() const noexcept { return miterLimit_; }
+    double approximationScale() const noexcept { return approximationScale_; }
+    agg::line_cap_e cap() const noexcept { return cap_; }
+    agg::line_join_e join() const noexcept { return join_; }
+
+    template <class StrokeStage>
+    void applyTo(StrokeStage& stage) const {
+        stage.width(width_);
+        stage.line_cap(cap_);
+        stage.line_join(join_);
+        stage.miter_limit(miterLimit_);
+        stage.approximation_scale(approximationScale_);
+    }
+
+private:
+    // A Stroke holds AGG codes; anything else becomes the default pen's.
+    static agg::line_cap_e capOf(int cap) noexcept {
+        return cap == CAP_BUTT ? agg::butt_cap : cap == CAP_ROUND ? agg::round_cap : agg::square_cap;
+    }
+    static agg::line_join_e joinOf(int join) noexcept {
+        return join == JOIN_ROUND ? agg::round_join : join == JOIN_BEVEL ? agg::bevel_join : agg::miter_join;
+    }
+
+    agg::line_cap_e cap_;
+    agg::line_join_e join_;
+    double width_ = 0;
+    double miterLimit_ = 1;
+    double approximationScale_ = 1;
+    bool drawable_ = false;
+};
+
+}  // namespace wyr
