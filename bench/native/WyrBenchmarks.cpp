@@ -1,0 +1,169 @@
+// Google Benchmark cases for wyr's native pipelines, driven through the entry
+// points from C++ on a 1024 x 1024 canvas.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Scenes.h"
+#include "WyrCanvas.h"
+#include "wyr/jni/LookupTables.h"
+
+using namespace wyrbench;
+
+namespace {
+
+const Shapes& shapes() {
+    static const Shapes s = makeShapes();
+    return s;
+}
+
+// One canvas per case, drawn into repeatedly; the canvas is cleared every
+// 16 frames so that blending never works on saturated pixels only.
+template <class F>
+void frames(benchmark::State& state, WyrCanvas& c, std::size_t shapesPerFrame, F&& frame) {
+    int n = 0;
+    for (auto _ : state) {
+        if ((n++ & 15) == 0) {
+            state.PauseTiming();
+            c.clear();
+            state.ResumeTiming();
+        }
+        frame();
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(shapesPerFrame));
+}
+
+void BM_FillTriangles(benchmark::State& state) {
+    WyrCanvas c(shapes());
+    c.antialias(state.range(0) != 0);
+    frames(state, c, shapes().triangles.size(), [&] { c.triangles(); });
+    state.SetLabel(state.range(0) ? "anti-aliased" : "aliased");
+}
+BENCHMARK(BM_FillTriangles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_FillCircles(benchmark::State& state) {
+    WyrCanvas c(shapes());
+    c.antialias(state.range(0) != 0);
+    frames(state, c, shapes().circles.size(), [&] { c.circles(); });
+    state.SetLabel(state.range(0) ? "anti-aliased" : "aliased");
+}
+BENCHMARK(BM_FillCircles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_FillSmallRects(benchmark::State& state) {
+    WyrCanvas c(shapes());
+    c.antialias(state.range(0) != 0);
+    frames(state, c, shapes().rects.size(), [&] { c.rects(); });
+    state.SetLabel(state.range(0) ? "anti-aliased" : "aliased");
+}
+BENCHMARK(BM_FillSmallRects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FullCanvasFill(benchmark::State& state) {
+    WyrCanvas c(shapes());
+    c.antialias(false);
+    frames(state, c, 1, [&] { c.fillRect(0, 0, kCanvasSize, kCanvasSize); });
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kCanvasSize * kCanvasSize * 4);
+}
+BENCHMARK(BM_FullCanvasFill)->Unit(benchmark::kMicrosecond);
+
+void BM_StrokePolylines(benchmark::State& state) {
+    WyrCanvas c(shapes());
+    if (state.range(0)) c.penDashed();
+    else c.penPlain();
+    frames(state, c, shapes().polylines.size(), [&] { c.polylines(); });
+    state.SetLabel(state.range(0) ? "dashed {12, 6}" : "solid");
+}
+BENCHMARK(BM_StrokePolylines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A general transform strokes in user space (the pen scales with the path);
+// the device-pen hint strokes the same paths in device space.
+void BM_StrokePolylinesScaled(benchmark::State& state) {
+    WyrCanvas c(shapes());
+    const double m[6] = {0.75, 0, 0, 0.75, 64, 64};
+    c.setTransform(m);
+    c.devicePen(state.range(0) != 0);
+    c.penPlain();
+    frames(state, c, shapes().polylines.size(), [&] { c.polylines(); });
+    state.SetLabel(state.range(0) ? "scale 0.75, device pen" : "scale 0.75, pen in user space");
+}
+BENCHMARK(BM_StrokePolylinesScaled)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_TrianglesClipPath(benchmark::State& state) {
+    WyrCanvas c(shapes());
+    c.clipAntialias(state.range(0) != 0);
+    c.setClipCircle();
+    frames(state, c, shapes().triangles.size(), [&] { c.triangles(); });
+    state.SetLabel(state.range(0) ? "soft clip edges" : "hard clip edges");
+}
+BENCHMARK(BM_TrianglesClipPath)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// A rectangle clip of the same area as the circle: only the clip box changes.
+void BM_TrianglesClipRect(benchmark::State& state) {
+    WyrCanvas c(shapes());
+    c.setClipRect(157, 157, 867, 867);
+    frames(state, c, shapes().triangles.size(), [&] { c.triangles(); });
+}
+BENCHMARK(BM_TrianglesClipRect)->Unit(benchmark::kMillisecond);
+
+// Rules that go through the blend-function table instead of the direct
+// src-over blend.
+void BM_TrianglesRule(benchmark::State& state) {
+    WyrCanvas c(shapes());
+    const int rule = int(state.range(0));
+    c.composite(rule, 1.0f);
+    frames(state, c, shapes().triangles.size(), [&] { c.triangles(); });
+    static const char* names[27] = {"",         "clear",   "src",      "src-over", "dst-over", "src-in",  "dst-in",
+                                    "src-out",  "dst-out", "dst",      "src-atop", "dst-atop", "xor",     "plus",
+                                    "minus",    "multiply", "screen",  "overlay",  "darken",   "lighten", "color-dodge",
+                                    "color-burn", "hard-light", "soft-light", "difference", "exclusion", "contrast"};
+    state.SetLabel(names[rule]);
+}
+BENCHMARK(BM_TrianglesRule)->Arg(3)->Arg(2)->Arg(10)->Arg(15)->Arg(24)->Unit(benchmark::kMillisecond);
+
+void BM_TrianglesExtraAlpha(benchmark::State& state) {
+    WyrCanvas c(shapes());
+    c.composite(3, kExtraAlpha);
+    frames(state, c, shapes().triangles.size(), [&] { c.triangles(); });
+}
+BENCHMARK(BM_TrianglesExtraAlpha)->Unit(benchmark::kMillisecond);
+
+// A curved path (the clip circle, r = 400) filled 1:1 and under a general
+// transform (rotation and non-uniform scale): the same coverage work, plus
+// the per-vertex matrix.
+void BM_FillCurvePath(benchmark::State& state) {
+    WyrCanvas c(shapes());
+    if (state.range(0)) {
+        const double a = 0.3, sx = 0.9, sy = 1.1;
+        const double m[6] = {sx * std::cos(a), sx * std::sin(a), -sy * std::sin(a), sy * std::cos(a), 60, -40};
+        c.setTransform(m);
+    }
+    frames(state, c, 1, [&] { c.fillCirclePath(); });
+    state.SetLabel(state.range(0) ? "general transform" : "identity");
+}
+BENCHMARK(BM_FillCurvePath)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_Memcpy4MiB(benchmark::State& state) {
+    const std::size_t n = std::size_t(kCanvasSize) * kCanvasSize * 4;
+    std::unique_ptr<char[]> a(new char[n]), b(new char[n]);
+    std::memset(a.get(), 1, n);
+    for (auto _ : state) {
+        std::memcpy(b.get(), a.get(), n);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(n));
+    state.SetLabel("one canvas worth of bytes, for reference");
+}
+BENCHMARK(BM_Memcpy4MiB)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    wyr::buildLookupTables();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

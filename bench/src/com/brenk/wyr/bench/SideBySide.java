@@ -1,0 +1,395 @@
+package com.brenk.wyr.bench;
+
+import com.brenk.wyr.internal.WYR;
+import com.brenk.wyr.platform.MemoryDC;
+
+import java.awt.AlphaComposite;
+import java.awt.BasicStroke;
+import java.awt.Color;
+import java.awt.Graphics2D;
+import java.awt.RenderingHints;
+import java.awt.geom.Ellipse2D;
+import java.awt.image.BufferedImage;
+import java.awt.image.DataBufferInt;
+import java.time.LocalDate;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.Locale;
+
+/**
+ * Draws the same scenes (same shapes, same seed) on the same 1024 x 1024
+ * premultiplied 32-bit canvas with four engines in one run - wyr from C++,
+ * wyr through JNI, Cairo and Java2D - alternating the engines within every
+ * round, and prints a table of median times, ratios and how far each
+ * engine's pixels are from wyr's.
+ *
+ * <pre>
+ *   SideBySide [--rounds N] [--warmup N] [--markdown]
+ * </pre>
+ */
+public final class SideBySide {
+    static final int SIZE = 1024;
+    static final int POINTS = 10;
+    static final float STROKE_WIDTH = 3f;
+    static final float[] DASH = {12f, 6f};
+    static final double CLIP_CX = 512, CLIP_CY = 512, CLIP_R = 400;
+    static final float EXTRA_ALPHA = 0.5f;
+    static final int BACKGROUND = 0xFFFFFFFF;
+    static final int FULL_FILL = 0xFF3366CC;
+
+    // Scene numbers as the native side counts them (checked by name at start).
+    static final int TRIANGLES = 0, CIRCLES = 1, RECTS = 2, POLYLINES = 3, DASHED = 4, FULL = 5, CLIPPED = 6, ALPHA = 7;
+    static final String[] SCENES = {
+        "1000 triangles (AA)", "500 circles (AA)", "2000 rects (aliased)", "200 polylines 3px",
+        "200 polylines 3px dashed", "full-canvas fill", "triangles, circle clip", "triangles, extra alpha 0.5",
+    };
+    static final int[] SHAPES_PER_SCENE = {1000, 500, 2000, 200, 200, 1, 1000, 1000};
+
+    interface Engine {
+        String name();
+        /** Clears the canvas (not timed), draws the scene, returns the drawing time in ns. */
+        long draw(int scene);
+        /** Top-down 0x??RRGGBB; only the colour channels are compared (every canvas stays opaque). */
+        int[] pixels();
+    }
+
+    /** Shapes as the native generator made them. */
+    static final class Shapes {
+        final int[] tri = NativeEngines.shapes(0), circ = NativeEngines.shapes(1), rect = NativeEngines.shapes(2),
+                line = NativeEngines.shapes(3);
+        final int triangles = tri.length / 7, circles = circ.length / 4, rects = rect.length / 5,
+                lines = line.length / (1 + 2 * POINTS);
+        final int[][] triXs = new int[triangles][], triYs = new int[triangles][];
+        final int[][] lineXs = new int[lines][], lineYs = new int[lines][];
+
+        Shapes() {
+            for (int i = 0; i < triangles; i++) {
+                int o = i * 7;
+                triXs[i] = new int[] {tri[o + 1], tri[o + 3], tri[o + 5]};
+                triYs[i] = new int[] {tri[o + 2], tri[o + 4], tri[o + 6]};
+            }
+            for (int i = 0; i < lines; i++) {
+                int o = i * (1 + 2 * POINTS) + 1;
+                lineXs[i] = Arrays.copyOfRange(line, o, o + POINTS);
+                lineYs[i] = Arrays.copyOfRange(line, o + POINTS, o + 2 * POINTS);
+            }
+        }
+        int triColour(int i) { return tri[i * 7]; }
+        int lineColour(int i) { return line[i * (1 + 2 * POINTS)]; }
+    }
+
+    static final class NativeEngine implements Engine {
+        private final int id;
+        private final String name;
+        NativeEngine(int id, String name) { this.id = id; this.name = name; }
+        public String name() { return name; }
+        public long draw(int scene) { return NativeEngines.draw(id, scene); }
+        public int[] pixels() {
+            int[] p = new int[SIZE * SIZE];
+            NativeEngines.pixels(id, p);
+            return p;
+        }
+    }
+
+    /** wyr through its Java binding: every call crosses JNI and pins its arrays. */
+    static final class WyrJni implements Engine {
+        private final Shapes s;
+        private final int buffer, image, g;
+        private final byte[] clipTypes = {0, 3, 3, 3, 3, 4};
+        private final double[] clipCoords;
+
+        WyrJni(Shapes s) {
+            this.s = s;
+            buffer = WYR.createDataBuffer(SIZE, SIZE, BACKGROUND);
+            image = WYR.createNativeImage(buffer);
+            g = WYR.createGraphics(image);
+            WYR.setHint(g, 1, 1);
+            double k = 0.5522847498307936 * CLIP_R, cx = CLIP_CX, cy = CLIP_CY, r = CLIP_R;
+            clipCoords = new double[] {cx + r, cy,
+                cx + r, cy + k, cx + k, cy + r, cx, cy + r,
+                cx - k, cy + r, cx - r, cy + k, cx - r, cy,
+                cx - r, cy - k, cx - k, cy - r, cx, cy - r,
+                cx + k, cy - r, cx + r, cy - k, cx + r, cy};
+        }
+        public String name() { return "wyr JNI"; }
+
+        private void triangles() {
+            for (int i = 0; i < s.triangles; i++) {
+                WYR.setPaint(g, s.triColour(i));
+                WYR.fillPolygon(g, 3, s.triXs[i], s.triYs[i]);
+            }
+        }
+        private void polylines() {
+            for (int i = 0; i < s.lines; i++) {
+                WYR.setPaint(g, s.lineColour(i));
+                WYR.drawPolyline(g, POINTS, s.lineXs[i], s.lineYs[i]);
+            }
+        }
+
+        public long draw(int scene) {
+            WYR.clearDataBuffer(buffer, BACKGROUND);
+            long t0 = System.nanoTime();
+            switch (scene) {
+                case TRIANGLES -> triangles();
+                case CIRCLES -> {
+                    for (int i = 0; i < s.circles; i++) {
+                        int o = i * 4;
+                        WYR.setPaint(g, s.circ[o]);
+                        WYR.fillOval(g, s.circ[o + 1], s.circ[o + 2], s.circ[o + 3], s.circ[o + 3]);
+                    }
+                }
+                case RECTS -> {
+                    WYR.setHint(g, 1, 0);
+                    for (int i = 0; i < s.rects; i++) {
+                        int o = i * 5;
+                        WYR.setPaint(g, s.rect[o]);
+                        WYR.fillRect(g, s.rect[o + 1], s.rect[o + 2], s.rect[o + 3], s.rect[o + 4]);
+                    }
+                    WYR.setHint(g, 1, 1);
+                }
+                case POLYLINES -> {
+                    WYR.setStroke(g, STROKE_WIDTH, 2, 0, 10f, null, 0f);
+                    polylines();
+                }
+                case DASHED -> {
+                    WYR.setStroke(g, STROKE_WIDTH, 2, 0, 10f, DASH, 0f);
+                    polylines();
+                    WYR.setStroke(g, STROKE_WIDTH, 2, 0, 10f, null, 0f);
+                }
+                case FULL -> {
+                    WYR.setHint(g, 1, 0);
+                    WYR.setPaint(g, FULL_FILL);
+                    WYR.fillRect(g, 0, 0, SIZE, SIZE);
+                    WYR.setHint(g, 1, 1);
+                }
+                case CLIPPED -> {
+                    WYR.setHint(g, 4, 1);
+                    WYR.setClip(g, clipTypes.length, clipTypes, clipCoords, true);
+                    triangles();
+                    WYR.setClip(g, 0, null, null, true);
+                }
+                case ALPHA -> {
+                    WYR.setComposite(g, 3, EXTRA_ALPHA);
+                    triangles();
+                    WYR.setComposite(g, 3, 1f);
+                }
+                default -> throw new IllegalArgumentException("scene " + scene);
+            }
+            return System.nanoTime() - t0;
+        }
+
+        public int[] pixels() {
+            try (MemoryDC dc = new MemoryDC(SIZE, SIZE)) {
+                dc.fill(BACKGROUND & 0xFFFFFF);
+                WYR.SetDIBitsToDevice(dc.hdc, image, 0, 0, SIZE, SIZE, 0, 0);
+                return dc.pixels();
+            }
+        }
+    }
+
+    /** Java2D on an INT_ARGB_PRE image, anti-aliasing on. */
+    static final class Java2D implements Engine {
+        private final Shapes s;
+        private final BufferedImage img = new BufferedImage(SIZE, SIZE, BufferedImage.TYPE_INT_ARGB_PRE);
+        private final Graphics2D g = img.createGraphics();
+        private final Color[] triColours, circColours, rectColours, lineColours;
+        private final BasicStroke plain = new BasicStroke(STROKE_WIDTH, BasicStroke.CAP_SQUARE, BasicStroke.JOIN_MITER, 10f);
+        private final BasicStroke dashed = new BasicStroke(STROKE_WIDTH, BasicStroke.CAP_SQUARE, BasicStroke.JOIN_MITER, 10f, DASH, 0f);
+        private final Ellipse2D clip = new Ellipse2D.Double(CLIP_CX - CLIP_R, CLIP_CY - CLIP_R, 2 * CLIP_R, 2 * CLIP_R);
+        private final Color fullFill = new Color(FULL_FILL, true), background = new Color(BACKGROUND, true);
+
+        Java2D(Shapes s) {
+            this.s = s;
+            triColours = colours(s.tri, 7);
+            circColours = colours(s.circ, 4);
+            rectColours = colours(s.rect, 5);
+            lineColours = colours(s.line, 1 + 2 * POINTS);
+            g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
+            // Pure strokes: no normalisation nudging the geometry.
+            g.setRenderingHint(RenderingHints.KEY_STROKE_CONTROL, RenderingHints.VALUE_STROKE_PURE);
+        }
+        private static Color[] colours(int[] flat, int stride) {
+            Color[] c = new Color[flat.length / stride];
+            for (int i = 0; i < c.length; i++) c[i] = new Color(flat[i * stride], true);
+            return c;
+        }
+        public String name() { return "Java2D"; }
+
+        private void triangles() {
+            for (int i = 0; i < s.triangles; i++) {
+                g.setColor(triColours[i]);
+                g.fillPolygon(s.triXs[i], s.triYs[i], 3);
+            }
+        }
+        private void polylines() {
+            for (int i = 0; i < s.lines; i++) {
+                g.setColor(lineColours[i]);
+                g.drawPolyline(s.lineXs[i], s.lineYs[i], POINTS);
+            }
+        }
+
+        public long draw(int scene) {
+            g.setComposite(AlphaComposite.Src);
+            g.setColor(background);
+            g.fillRect(0, 0, SIZE, SIZE);
+            g.setComposite(AlphaComposite.SrcOver);
+            long t0 = System.nanoTime();
+            switch (scene) {
+                case TRIANGLES -> triangles();
+                case CIRCLES -> {
+                    for (int i = 0; i < s.circles; i++) {
+                        int o = i * 4;
+                        g.setColor(circColours[i]);
+                        g.fillOval(s.circ[o + 1], s.circ[o + 2], s.circ[o + 3], s.circ[o + 3]);
+                    }
+                }
+                case RECTS -> {
+                    g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_OFF);
+                    for (int i = 0; i < s.rects; i++) {
+                        int o = i * 5;
+                        g.setColor(rectColours[i]);
+                        g.fillRect(s.rect[o + 1], s.rect[o + 2], s.rect[o + 3], s.rect[o + 4]);
+                    }
+                    g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
+                }
+                case POLYLINES -> {
+                    g.setStroke(plain);
+                    polylines();
+                }
+                case DASHED -> {
+                    g.setStroke(dashed);
+                    polylines();
+                    g.setStroke(plain);
+                }
+                case FULL -> {
+                    g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_OFF);
+                    g.setColor(fullFill);
+                    g.fillRect(0, 0, SIZE, SIZE);
+                    g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
+                }
+                case CLIPPED -> {
+                    g.setClip(clip);
+                    triangles();
+                    g.setClip(null);
+                }
+                case ALPHA -> {
+                    g.setComposite(AlphaComposite.SrcOver.derive(EXTRA_ALPHA));
+                    triangles();
+                    g.setComposite(AlphaComposite.SrcOver);
+                }
+                default -> throw new IllegalArgumentException("scene " + scene);
+            }
+            return System.nanoTime() - t0;
+        }
+
+        public int[] pixels() {
+            return ((DataBufferInt) img.getRaster().getDataBuffer()).getData().clone();
+        }
+    }
+
+    /** Mean absolute difference per colour channel (R, G, B), 0..255. */
+    static double meanAbsDiff(int[] a, int[] b) {
+        long sum = 0;
+        for (int i = 0; i < a.length; i++) {
+            int x = a[i], y = b[i];
+            sum += Math.abs(((x >> 16) & 0xFF) - ((y >> 16) & 0xFF)) + Math.abs(((x >> 8) & 0xFF) - ((y >> 8) & 0xFF))
+                    + Math.abs((x & 0xFF) - (y & 0xFF));
+        }
+        return sum / (3.0 * a.length);
+    }
+
+    static double median(long[] v) {
+        long[] s = v.clone();
+        Arrays.sort(s);
+        int n = s.length;
+        return n % 2 == 1 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2.0;
+    }
+
+    public static void main(String[] args) {
+        Locale.setDefault(Locale.ROOT);
+        int rounds = 15, warmup = 5;
+        for (int i = 0; i < args.length; i++) {
+            switch (args[i]) {
+                case "--rounds" -> rounds = Integer.parseInt(args[++i]);
+                case "--warmup" -> warmup = Integer.parseInt(args[++i]);
+                default -> {
+                    System.err.println("usage: SideBySide [--rounds N] [--warmup N]");
+                    System.exit(2);
+                }
+            }
+        }
+        if (NativeEngines.sceneCount() != SCENES.length) throw new IllegalStateException("scene lists differ");
+        for (int i = 0; i < SCENES.length; i++) {
+            if (!SCENES[i].equals(NativeEngines.sceneName(i))) throw new IllegalStateException("scene " + i + " differs: " + NativeEngines.sceneName(i));
+        }
+        Shapes shapes = new Shapes();
+        List<Engine> engines = List.of(new NativeEngine(NativeEngines.WYR_CPP, "wyr C++"), new WyrJni(shapes),
+                new NativeEngine(NativeEngines.CAIRO, "Cairo"), new Java2D(shapes));
+        int ne = engines.size(), ns = SCENES.length;
+
+        double bandwidth = NativeEngines.memcpyGBs(256);
+
+        long[][][] times = new long[ns][ne][rounds];
+        for (int r = -warmup; r < rounds; r++) {
+            for (int sc = 0; sc < ns; sc++) {
+                // Rotate the starting engine every round: A B C D, B C D A, ...
+                for (int k = 0; k < ne; k++) {
+                    int e = (k + Math.floorMod(r, ne)) % ne;
+                    long t = engines.get(e).draw(sc);
+                    if (r >= 0) times[sc][e][r] = t;
+                }
+            }
+        }
+
+        double[][] diff = new double[ns][ne];
+        for (int sc = 0; sc < ns; sc++) {
+            int[][] px = new int[ne][];
+            for (int e = 0; e < ne; e++) {
+                engines.get(e).draw(sc);
+                px[e] = engines.get(e).pixels();
+            }
+            for (int e = 1; e < ne; e++) diff[sc][e] = meanAbsDiff(px[0], px[e]);
+        }
+
+        System.out.printf("Side by side, %s: 1024 x 1024 premultiplied 32-bit canvas, %d rounds after %d warm-up rounds, engines alternating; "
+                + "medians of one frame each.%n", LocalDate.now(), rounds, warmup);
+        System.out.printf("Machine: %d hardware threads (every engine draws on one), JVM %s; memcpy of 256 MiB: %.1f GB/s.%n%n",
+                Runtime.getRuntime().availableProcessors(), System.getProperty("java.vm.version"), bandwidth);
+        StringBuilder head = new StringBuilder("| scene |");
+        StringBuilder rule = new StringBuilder("|---|");
+        for (Engine e : engines) {
+            head.append(' ').append(e.name()).append(" ms |");
+            rule.append("---:|");
+        }
+        head.append(" wyr C++ shapes/s | JNI / C++ | Cairo / wyr | Java2D / wyr | \u0394 JNI | \u0394 Cairo | \u0394 Java2D |");
+        rule.append("---:|---:|---:|---:|---:|---:|---:|");
+        System.out.println(head);
+        System.out.println(rule);
+        for (int sc = 0; sc < ns; sc++) {
+            double[] med = new double[ne];
+            for (int e = 0; e < ne; e++) med[e] = median(times[sc][e]) / 1e6;
+            StringBuilder row = new StringBuilder("| ").append(SCENES[sc]).append(" |");
+            for (int e = 0; e < ne; e++) row.append(String.format(" %.3f |", med[e]));
+            double perSecond = SHAPES_PER_SCENE[sc] / (med[0] / 1e3);
+            if (sc == FULL) {
+                double gbs = SIZE * (double) SIZE * 4 / (med[0] / 1e3) / 1e9;
+                row.append(String.format(" %.1f GB/s written (memcpy %.1f GB/s) |", gbs, bandwidth));
+            } else {
+                row.append(String.format(" %s |", human(perSecond)));
+            }
+            row.append(String.format(" %.2f | %.2f | %.2f |", med[1] / med[0], med[2] / med[0], med[3] / med[0]));
+            row.append(String.format(" %.3f | %.3f | %.3f |", diff[sc][1], diff[sc][2], diff[sc][3]));
+            System.out.println(row);
+        }
+        System.out.println();
+        System.out.println("Ratios are median times over wyr C++ (above 1: slower than wyr). \u0394 is the mean absolute difference per "
+                + "colour channel (0-255) of the finished canvas from wyr C++'s.");
+    }
+
+    private static String human(double v) {
+        if (v >= 1e6) return String.format("%.2f M", v / 1e6);
+        if (v >= 1e3) return String.format("%.1f k", v / 1e3);
+        return String.format("%.0f", v);
+    }
+}
