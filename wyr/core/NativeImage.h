@@ -44,9 +44,15 @@ public:
     AaScanline& aaScanline() noexcept { return aaScanline_; }
     Rasterizer& rasterizer() noexcept { return rasterizer_; }
 
-    // Mask geometry, for the consumers of clipMask.
+    // Mask geometry, for the consumers of clipMask: W x H bytes (the rows'
+    // width and height), row 0 at the top, position (0, 0) at device pixel
+    // (maskX(), maskY()). hasMask() is false when its memory could not be
+    // had: the mask then has no bytes and must not be read.
     std::uint32_t maskCapacity() const noexcept { return maskCapacity_; }
     const agg::rendering_buffer& maskRows() const noexcept { return maskRows_; }
+    bool hasMask() const noexcept { return maskRows_.buf() != nullptr; }
+    int maskX() const noexcept { return maskX_; }
+    int maskY() const noexcept { return maskY_; }
 
 private:
     std::uint32_t width_;
@@ -59,6 +65,8 @@ private:
     const GraphicsState* maskOwner_ = nullptr;
     agg::rendering_buffer maskRows_;
     agg::amask_no_clip_gray8 mask_{maskRows_};
+    int maskX_ = 0;
+    int maskY_ = 0;
 };
 
 // The one image kind: a NativeImage over a DataBuffer it holds a reference to.
