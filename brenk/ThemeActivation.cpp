@@ -87,7 +87,7 @@ platform::ActCtxHandle createFromOwnManifest(Create create,
     if (length == 0) return platform::ActCtxInvalid();
     platform::ActCtxOf<Char> request{};
     request.cbSize = sizeof request;
-    request.dwFlags = platform::ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.dwFlags = platform::ACTCTX_FROM_RESOURCE;
     request.lpSource = name;
     request.lpResourceName = platform::resourceId<Char>(MANIFEST_RESOURCE_ID);
     return create(&request);

@@ -14,7 +14,7 @@ static_assert(sizeof(ActCtxW) == sizeof(ACTCTXW) && sizeof(ActCtxA) == sizeof(AC
 static_assert(offsetof(ActCtxW, lpSource) == offsetof(ACTCTXW, lpSource), "ACTCTX layout");
 static_assert(offsetof(ActCtxW, lpResourceName) == offsetof(ACTCTXW, lpResourceName), "ACTCTX layout");
 static_assert(offsetof(ActCtxW, hModule) == offsetof(ACTCTXW, hModule), "ACTCTX layout");
-static_assert(ACTCTX_FLAG_RESOURCE_NAME_VALID == ::ACTCTX_FLAG_RESOURCE_NAME_VALID, "ACTCTX flag");
+static_assert(ACTCTX_FROM_RESOURCE == ACTCTX_FLAG_RESOURCE_NAME_VALID, "ACTCTX flag");
 static_assert(sizeof(DllVersionInfo) == sizeof(DLLVERSIONINFO), "DLLVERSIONINFO layout");
 static_assert(sizeof(ActCtxCookie) == sizeof(ULONG_PTR), "activation cookie");
 

@@ -13,7 +13,8 @@ inline ActCtxHandle ActCtxInvalid() noexcept { return reinterpret_cast<ActCtxHan
 // The cookie of one activation (ULONG_PTR).
 using ActCtxCookie = std::uintptr_t;
 
-constexpr std::uint32_t ACTCTX_FLAG_RESOURCE_NAME_VALID = 8;
+// ACTCTX_FLAG_RESOURCE_NAME_VALID: lpResourceName names the manifest resource.
+constexpr std::uint32_t ACTCTX_FROM_RESOURCE = 8;
 
 // The layouts of ACTCTXW and ACTCTXA: 32 bytes on 32-bit Windows.
 template <class Char>

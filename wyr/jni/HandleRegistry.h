@@ -4,8 +4,30 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#ifdef __MINGW32__
+#include <thread>
+#endif
 
 namespace wyr {
+
+#ifdef __MINGW32__
+// mingw-w64's std::mutex has no constexpr constructor, and process-wide
+// registries must be constant-initialised: a spin lock over the short
+// critical sections of issue and retire serves instead.
+class RegistryMutex {
+public:
+    constexpr RegistryMutex() noexcept = default;
+    void lock() noexcept {
+        while (flag_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    void unlock() noexcept { flag_.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag flag_;
+};
+#else
+using RegistryMutex = std::mutex;
+#endif
 
 // Issues the int handles that Java holds for native objects: a 64-bit address
 // does not fit a Java int. A handle encodes a slot index (bits 0-19, never 0)
@@ -37,7 +59,7 @@ public:
     // A new handle for object, or 0 when no slot can be had.
     std::int32_t issue(Kind kind, void* object) noexcept {
         if (!object) return 0;
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<RegistryMutex> lock(mutex_);
         std::uint32_t index;
         if (freeHead_ != 0) {
             index = freeHead_;
@@ -88,7 +110,7 @@ public:
     // Removes handle and returns its object (and kind), or null when it does
     // not name a live object of those kinds. Each handle retires once.
     void* retire(std::int32_t handle, unsigned kindMask, Kind* kindOut = nullptr) noexcept {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<RegistryMutex> lock(mutex_);
         Slot* s = const_cast<Slot*>(find(handle));
         if (!s) return nullptr;
         const std::uint64_t w = s->word.load(std::memory_order_relaxed);
@@ -139,7 +161,7 @@ private:
     }
 
     std::atomic<Slot*> chunks_[kChunks] = {};
-    std::mutex mutex_;
+    RegistryMutex mutex_;
     std::uint32_t nextFresh_ = 1;
     std::uint32_t freeHead_ = 0;
     std::uint32_t freeTail_ = 0;
