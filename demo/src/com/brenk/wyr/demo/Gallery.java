@@ -114,37 +114,44 @@ public final class Gallery {
         return img;
     }
 
-    /** All tiles in rows of COLUMNS. */
+    /** All tiles, COLUMNS to a row; a tile wider than a column pair gets a row of its own. */
     static BufferedImage sheet(List<Picture> pictures) {
-        List<BufferedImage> tiles = new ArrayList<>();
-        for (Picture pic : pictures) tiles.add(labelledTile(pic));
-        int columns = Math.min(COLUMNS, Math.max(1, tiles.size()));
-        int[] colWidth = new int[columns];
-        List<Integer> rowHeights = new ArrayList<>();
-        for (int i = 0; i < tiles.size(); i++) {
-            colWidth[i % columns] = Math.max(colWidth[i % columns], tiles.get(i).getWidth());
-            if (i % columns == 0) rowHeights.add(0);
-            int r = i / columns;
-            rowHeights.set(r, Math.max(rowHeights.get(r), tiles.get(i).getHeight()));
+        List<List<BufferedImage>> rows = new ArrayList<>();
+        int column = 0;
+        for (Picture pic : pictures) column = Math.max(column, Math.min(pic.panel().width(), 480));
+        for (Picture pic : pictures) {
+            BufferedImage tile = labelledTile(pic);
+            List<BufferedImage> last = rows.isEmpty() ? null : rows.get(rows.size() - 1);
+            int used = 0;
+            if (last != null) for (BufferedImage t : last) used += t.getWidth() + GAP;
+            boolean fits = last != null && last.size() < COLUMNS && used + tile.getWidth() <= COLUMNS * (column + GAP);
+            if (fits) last.add(tile);
+            else rows.add(new ArrayList<>(List.of(tile)));
         }
         int w = GAP, h = GAP;
-        for (int cw : colWidth) w += cw + GAP;
-        for (int rh : rowHeights) h += rh + GAP;
+        for (List<BufferedImage> row : rows) {
+            int rw = GAP, rh = 0;
+            for (BufferedImage t : row) {
+                rw += t.getWidth() + GAP;
+                rh = Math.max(rh, t.getHeight());
+            }
+            w = Math.max(w, rw);
+            h += rh + GAP;
+        }
         BufferedImage sheet = new BufferedImage(w, h, BufferedImage.TYPE_INT_RGB);
         Graphics2D g = sheet.createGraphics();
         try {
             g.setColor(new Color(0xD8D8D8));
             g.fillRect(0, 0, w, h);
             int y = GAP;
-            for (int r = 0; r < rowHeights.size(); r++) {
-                int x = GAP;
-                for (int c = 0; c < columns; c++) {
-                    int i = r * columns + c;
-                    if (i >= tiles.size()) break;
-                    g.drawImage(tiles.get(i), x, y, null);
-                    x += colWidth[c] + GAP;
+            for (List<BufferedImage> row : rows) {
+                int x = GAP, rh = 0;
+                for (BufferedImage t : row) {
+                    g.drawImage(t, x, y, null);
+                    x += t.getWidth() + GAP;
+                    rh = Math.max(rh, t.getHeight());
                 }
-                y += rowHeights.get(r) + GAP;
+                y += rh + GAP;
             }
         } finally {
             g.dispose();

@@ -16,20 +16,20 @@ public final class Clips implements Panel {
         for (int row = 0; row < 2; row++) {
             boolean soft = row == 1;
             WYR.setHint(c.g, Canvas.HINT_CLIP_ANTIALIAS, soft ? 1 : 0);
-            int y = 30 + row * 150;
+            int y = 28 + row * 144;
             c.label(10, y - 12, soft ? "soft edges" : "hard edges");
             for (int i = 0; i < 4; i++) {
                 int x = 14 + i * 116;
-                double cx = x + 54, cy = y + 56;
+                double cx = x + 54, cy = y + 52;
                 switch (i) {
-                    case 0 -> c.clipRect(x + 8, y + 8, x + 100, y + 104);
+                    case 0 -> c.clipRect(x + 8, y + 4, x + 100, y + 100);
                     case 1 -> c.clip(new Path().ellipse(cx, cy, 50, 50, true), true);
-                    case 2 -> c.clip(new Path().star(cx, cy, 55, 5), false);
-                    default -> c.clip(new Path().star(cx, cy, 55, 5), true);
+                    case 2 -> c.clip(new Path().star(cx, cy, 50, 5), false);
+                    default -> c.clip(new Path().star(cx, cy, 50, 5), true);
                 }
                 content(c, x, y);
                 c.noClip();
-                c.labelCentred(x + 54, y + 128, names[i]);
+                c.labelCentred(x + 54, y + 118, names[i]);
             }
         }
     }

@@ -11,7 +11,7 @@ import com.brenk.wyr.internal.WYR;
  */
 public final class DevicePen implements Panel {
     @Override public String name() { return "device-pen"; }
-    @Override public String title() { return "Scaled pen (left) against device pen (right), transform scale 3 x 1"; }
+    @Override public String title() { return "Scale 3 x 1: scaled pen (left), device pen (right)"; }
 
     @Override
     public void draw(Canvas c) {

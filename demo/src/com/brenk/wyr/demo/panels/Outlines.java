@@ -6,15 +6,15 @@ import com.brenk.wyr.internal.WYR;
 
 /** The outline operations, anti-aliased and aliased, and the stroke-control hint. */
 public final class Outlines implements Panel {
-    private static final String[] NAMES = {"drawRect", "drawOval", "drawArc", "drawRoundRect", "drawPolygon", "drawLine"};
+    private static final String[] NAMES = {"drawRect", "drawOval", "drawArc", "round rect", "polygon", "drawLine"};
 
     @Override public String name() { return "outlines"; }
-    @Override public String title() { return "Outlines (pen 3): anti-aliased, aliased; 1 px pen with stroke control"; }
+    @Override public String title() { return "Outlines, pen 3: anti-aliased, aliased; stroke control"; }
 
     @Override
     public void draw(Canvas c) {
         row(c, 26, true);
-        row(c, 136, false);
+        row(c, 142, false);
         // A one-pixel pen on integer coordinates straddles two pixel rows;
         // stroke control moves it half a pixel onto one.
         c.antialias(true);
@@ -23,9 +23,9 @@ public final class Outlines implements Panel {
             int x = 14 + v * 116;
             WYR.setHint(c.g, Canvas.HINT_STROKE_CONTROL, v);
             c.paint(0xFF202020);
-            for (int k = 0; k < 5; k++) WYR.drawLine(c.g, x, 240 + k * 8, x + 90, 240 + k * 8);
-            WYR.drawRect(c.g, x + 96, 240, 8, 32);
-            c.labelCentred(x + 50, 300, "stroke control " + v);
+            for (int k = 0; k < 5; k++) WYR.drawLine(c.g, x, 248 + k * 7, x + 90, 248 + k * 7);
+            WYR.drawRect(c.g, x + 96, 248, 8, 28);
+            c.labelCentred(x + 50, 302, "stroke control " + v);
         }
         WYR.setHint(c.g, Canvas.HINT_STROKE_CONTROL, 0);
     }
