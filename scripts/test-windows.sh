@@ -27,7 +27,6 @@ check() {  # ok(0/1 as exit status of the preceding test) message [detail]
 }
 finish() {
   echo "windows: $passed passed, $failed failed"
-  echo "$passed passed, $failed failed"
   [ "$failed" -eq 0 ]
   exit $?
 }
