@@ -105,6 +105,11 @@ struct PenState {
         wyr::strokeOutlineInDeviceSpace(state, path, [&](auto& outline) { c.add(outline, antiAliased); });
         return c;
     }
+    Coverage user(agg::path_storage& path, const agg::trans_affine& m, int w = 100, int h = 100) {
+        Coverage c(w, h);
+        wyr::strokeOutlineInUserSpace(state, path, m, [&](auto& outline) { c.add(outline); });
+        return c;
+    }
 };
 
 inline agg::path_storage polyline(std::initializer_list<std::pair<double, double>> points, bool closed = false) {

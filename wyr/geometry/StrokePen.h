@@ -26,6 +26,9 @@ public:
     // Round caps and joins are subdivided as for at most this radius in
     // device pixels (about 3,200 vertices per half circle).
     static constexpr double kMaxArcRadius = 1048576.0;
+    // Smaller scales subdivide no coarser than this one: one segment per
+    // half circle.
+    static constexpr double kMinApproximationScale = 1e-12;
 
     // deviceScale: how much the path's transform may stretch a length (1 in
     // device space); approximationScale: the scale AGG's subdivision is told.
@@ -39,14 +42,15 @@ public:
         if (std::fabs(w) * deviceScale > kMaxDeviceWidth) width_ = std::copysign(kMaxDeviceWidth / deviceScale, w);
         const double m = stroke.miterLimit;
         miterLimit_ = !(m >= 1) ? 1.0 : (m > kMaxMiterLimit ? kMaxMiterLimit : m);
-        approximationScale_ = approximationScale;
-        const double radius = std::fabs(width_) * 0.5 * approximationScale;
+        // A singular transform gives 0: AGG divides by the scale.
+        approximationScale_ = approximationScale > kMinApproximationScale ? approximationScale : kMinApproximationScale;
+        const double radius = std::fabs(width_) * 0.5 * approximationScale_;
         if (radius > kMaxArcRadius) approximationScale_ = kMaxArcRadius / (std::fabs(width_) * 0.5);
         drawable_ = true;
     }
 
-    // The stretch of a transform: no vector grows longer than this times its
-    // length (the larger row sum of the linear part bounds it to within √2).
+    // The stretch of a transform, within a factor of √2: the larger row sum
+    // of the linear part.
     static double deviceScaleOf(const agg::trans_affine& m) noexcept {
         const double a = std::fabs(m.sx) + std::fabs(m.shx);
         const double b = std::fabs(m.shy) + std::fabs(m.sy);

@@ -12,6 +12,7 @@
 #include "wyr/geometry/Paint.h"
 #include "wyr/geometry/RasterizeAndPaint.h"
 #include "wyr/geometry/StrokePen.h"
+#include "wyr/geometry/TransformedSource.h"
 
 namespace wyr {
 
@@ -61,8 +62,29 @@ void strokeInDeviceSpace(Graphics& g, P& path) {
     strokeOutlineInDeviceSpace(g.state(), path, [&g](auto& outline) { rasterizeAndPaint(g, outline); });
 }
 
+// Builds the stroke outline of a user-space path, maps it through matrix and
+// the stroke-control offset, and hands it to sink.
+template <class P, class Sink>
+void strokeOutlineInUserSpace(const GraphicsState& s, P& path, const agg::trans_affine& matrix, Sink&& sink) {
+    if (s.paint->kind() == PAINT_LINE_PATTERN) return;  // see strokeOutlineInDeviceSpace
+    double dx, dy;
+    strokeControlOffset(s, dx, dy);
+    // Round caps and joins are subdivided for their size in device pixels.
+    const StrokePen pen(*s.stroke, StrokePen::deviceScaleOf(matrix), matrix.scale());
+    if (!pen.drawable()) return;
+    withDashes(*s.stroke, path, [&](auto& p) {
+        using Dashed = std::remove_reference_t<decltype(p)>;
+        agg::conv_stroke<Dashed> outline(p);
+        pen.applyTo(outline);
+        TransformedSource<agg::conv_stroke<Dashed>> mapped(outline, &matrix, dx, dy);
+        sink(mapped);
+    });
+}
+
 // Strokes a path given in user units, then maps the outline through matrix.
 template <class P>
-void strokeInUserSpace(Graphics&, P&, const agg::trans_affine&) {}
+void strokeInUserSpace(Graphics& g, P& path, const agg::trans_affine& matrix) {
+    strokeOutlineInUserSpace(g.state(), path, matrix, [&g](auto& outline) { rasterizeAndPaint(g, outline); });
+}
 
 }  // namespace wyr
