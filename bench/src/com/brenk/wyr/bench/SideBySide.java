@@ -11,11 +11,13 @@ import java.awt.RenderingHints;
 import java.awt.geom.Ellipse2D;
 import java.awt.image.BufferedImage;
 import java.awt.image.DataBufferInt;
+import java.io.File;
+import java.io.IOException;
 import java.time.LocalDate;
-import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Locale;
+import javax.imageio.ImageIO;
 
 /**
  * Draws the same scenes (same shapes, same seed) on the same 1024 x 1024
@@ -25,8 +27,9 @@ import java.util.Locale;
  * engine's pixels are from wyr's.
  *
  * <pre>
- *   SideBySide [--rounds N] [--warmup N] [--markdown]
+ *   SideBySide [--rounds N] [--warmup N] [--dump DIR]
  * </pre>
+ * --dump writes every engine's finished canvas of every scene as a PNG.
  */
 public final class SideBySide {
     static final int SIZE = 1024;
@@ -306,15 +309,17 @@ public final class SideBySide {
         return n % 2 == 1 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2.0;
     }
 
-    public static void main(String[] args) {
+    public static void main(String[] args) throws IOException {
         Locale.setDefault(Locale.ROOT);
         int rounds = 15, warmup = 5;
+        File dump = null;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--rounds" -> rounds = Integer.parseInt(args[++i]);
                 case "--warmup" -> warmup = Integer.parseInt(args[++i]);
+                case "--dump" -> dump = new File(args[++i]);
                 default -> {
-                    System.err.println("usage: SideBySide [--rounds N] [--warmup N]");
+                    System.err.println("usage: SideBySide [--rounds N] [--warmup N] [--dump DIR]");
                     System.exit(2);
                 }
             }
@@ -328,6 +333,7 @@ public final class SideBySide {
                 new NativeEngine(NativeEngines.CAIRO, "Cairo"), new Java2D(shapes));
         int ne = engines.size(), ns = SCENES.length;
 
+        if (dump != null && !dump.isDirectory() && !dump.mkdirs()) throw new IOException("cannot create " + dump);
         double bandwidth = NativeEngines.memcpyGBs(256);
 
         long[][][] times = new long[ns][ne][rounds];
@@ -350,6 +356,14 @@ public final class SideBySide {
                 px[e] = engines.get(e).pixels();
             }
             for (int e = 1; e < ne; e++) diff[sc][e] = meanAbsDiff(px[0], px[e]);
+            if (dump != null) {
+                for (int e = 0; e < ne; e++) {
+                    BufferedImage img = new BufferedImage(SIZE, SIZE, BufferedImage.TYPE_INT_RGB);
+                    img.setRGB(0, 0, SIZE, SIZE, px[e], 0, SIZE);
+                    String name = String.format("scene%d-%s.png", sc, engines.get(e).name().replace(' ', '-'));
+                    ImageIO.write(img, "png", new File(dump, name));
+                }
+            }
         }
 
         System.out.printf("Side by side, %s: 1024 x 1024 premultiplied 32-bit canvas, %d rounds after %d warm-up rounds, engines alternating; "
