@@ -98,6 +98,11 @@ private:
         double x, y;
         unsigned cmd;
     };
+    struct Bend {
+        bool nearA;  // measured from a (else from b)
+        double s;    // fraction of the segment from that end
+        double x, y;
+    };
     struct Cubic {
         double x[4], y[4];
         int depth;
@@ -130,22 +135,33 @@ private:
         }
         lineTo(clampX(ax), clampY(ay));
         // The clamp bends where the segment crosses one of the four box lines.
-        // Halved values keep every difference finite.
-        double ts[4];
+        // Each crossing is measured from the nearer end (a parameter near 1
+        // would round to 1 and lose the bend) and halved values keep every
+        // difference finite.
+        Bend bends[4];
         int n = 0;
-        auto cross = [&](double a, double b, double edge) {
-            if ((a < edge && b > edge) || (a > edge && b < edge)) ts[n++] = (edge * 0.5 - a * 0.5) / (b * 0.5 - a * 0.5);
+        auto cross = [&](double a, double b, double edge, bool vertical) {
+            if (!((a < edge && b > edge) || (a > edge && b < edge))) return;
+            Bend& k = bends[n++];
+            const double ta = (edge * 0.5 - a * 0.5) / (b * 0.5 - a * 0.5);
+            k.nearA = ta <= 0.5;
+            k.s = k.nearA ? ta : (edge * 0.5 - b * 0.5) / (a * 0.5 - b * 0.5);
+            const double nx = k.nearA ? ax : bx, ny = k.nearA ? ay : by;
+            const double fx = k.nearA ? bx : ax, fy = k.nearA ? by : ay;
+            k.x = vertical ? edge : nx + 2 * k.s * (fx * 0.5 - nx * 0.5);
+            k.y = vertical ? ny + 2 * k.s * (fy * 0.5 - ny * 0.5) : edge;
         };
-        cross(ax, bx, box_.x1);
-        cross(ax, bx, box_.x2);
-        cross(ay, by, box_.y1);
-        cross(ay, by, box_.y2);
+        cross(ax, bx, box_.x1, true);
+        cross(ax, bx, box_.x2, true);
+        cross(ay, by, box_.y1, false);
+        cross(ay, by, box_.y2, false);
+        auto before = [](const Bend& p, const Bend& q) {
+            if (p.nearA != q.nearA) return p.nearA;
+            return p.nearA ? p.s < q.s : p.s > q.s;
+        };
         for (int i = 1; i < n; ++i)  // at most four: insertion sort
-            for (int j = i; j > 0 && ts[j] < ts[j - 1]; --j) std::swap(ts[j], ts[j - 1]);
-        for (int i = 0; i < n; ++i) {
-            const double t = ts[i];
-            lineTo(clampX(ax * (1 - t) + bx * t), clampY(ay * (1 - t) + by * t));
-        }
+            for (int j = i; j > 0 && before(bends[j], bends[j - 1]); --j) std::swap(bends[j], bends[j - 1]);
+        for (int i = 0; i < n; ++i) lineTo(clampX(bends[i].x), clampY(bends[i].y));
         lineTo(clampX(bx), clampY(by));
     }
 
