@@ -8,6 +8,10 @@ source "$(dirname "$0")/env.sh"
 "$ROOT/scripts/bootstrap.sh"
 what="${1:-all}"
 [ $# -gt 0 ] && shift
+if [ "$what" = all ] && [ $# -gt 0 ]; then
+  echo "bench: extra arguments need a part: bench.sh micro|side ARGS..." >&2
+  exit 2
+fi
 
 dir="$ROOT/build-bench"
 echo "== native build with benchmarks ($dir)"
