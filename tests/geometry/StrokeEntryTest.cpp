@@ -62,7 +62,9 @@ TEST(StrokeEntry, DashArraysBecomePairs) {
         EXPECT_TRUE(c.jni.balanced());
         EXPECT_EQ(c.jni.pins(), k.values.empty() ? 0 : 1);  // an empty array is not pinned
         for (const auto& e : c.jni.events())
-            if (e.kind == FakeJni::Event::Release) EXPECT_EQ(e.mode, JNI_ABORT);
+            if (e.kind == FakeJni::Event::Release) {
+                EXPECT_EQ(e.mode, JNI_ABORT);
+            }
     }
 }
 

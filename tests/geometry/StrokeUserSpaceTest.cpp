@@ -105,7 +105,9 @@ TEST(StrokeUserSpace, DegenerateAndUndefinedMatricesDrawNothing) {
                 auto path = polyline({{10, 10}, {30, 12}, {12, 14}});
                 const Coverage c = pen.user(path, m, 40, 40);
                 EXPECT_LT(c.vertices, 100000);
-                if (m.sx != 1e300) EXPECT_TRUE(c.empty()) << m.sx << " " << w;
+                if (m.sx != 1e300) {
+                    EXPECT_TRUE(c.empty()) << m.sx << " " << w;
+                }
             }
 }
 
