@@ -17,7 +17,7 @@ bool DataBuffer::sizeAllowed(std::uint32_t width, std::uint32_t height) noexcept
 
 void DataBuffer::fill(const StraightColor& c) noexcept {
     const std::uint32_t v = pixelValue(c.r, c.g, c.b, c.a);
-    std::fill_n(pixels_.get(), std::size_t(width_) * height_, v);
+    fillPixels(pixels_.get(), std::size_t(width_) * height_, v);
 }
 
 void DataBuffer::setClearColor(const StraightColor& c) noexcept {

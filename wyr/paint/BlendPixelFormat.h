@@ -11,6 +11,7 @@
 #include "wyr/core/Pixel.h"
 #include "wyr/jni/LookupTables.h"
 #include "wyr/paint/CompOpTable.h"
+#include "wyr/paint/SrcOverRun.h"
 
 namespace wyr {
 
@@ -86,11 +87,14 @@ public:
             const unsigned alpha = mulTable[c.a][cover];
             if (alpha == 0) return;
             if (alpha == 255) {
-                const std::uint32_t v = pixelValue(c.r, c.g, c.b, 255);
-                for (unsigned i = 0; i < len; ++i, p += pix_width) storeValue(p, v);
+                // An opaque run is a plain fill: whole 32-bit stores (the
+                // pixel memory is an array of 32-bit pixels, bytes B, G, R, A).
+                fillPixels(reinterpret_cast<std::uint32_t*>(p), len, pixelValue(c.r, c.g, c.b, 255));
                 return;
             }
-            for (unsigned i = 0; i < len; ++i, p += pix_width) srcOver(p, c, cover, alpha);
+            const std::uint8_t* k = mulTable[srcPremultiplied_ ? cover : alpha];
+            const std::uint8_t add[3] = {k[c.b], k[c.g], k[c.r]};
+            srcOverRun(p, len, alpha, add);
             return;
         }
         const PremultipliedColor s = premultiplied(c);
@@ -105,7 +109,18 @@ public:
     void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers) noexcept {
         agg::int8u* p = pix_ptr(x, y);
         if (op_ == COMP_OP_SRC_OVER) {
-            for (unsigned i = 0; i < len; ++i, p += pix_width) srcOver(p, c, covers[i]);
+            // Clipped spans carry a coverage per pixel even where it does not
+            // change: runs of one coverage are blended as runs.
+            for (unsigned i = 0; i < len;) {
+                unsigned j = i + 1;
+                while (j < len && covers[j] == covers[i]) ++j;
+                if (j - i >= 4) {
+                    blend_hline(x + int(i), y, j - i, c, covers[i]);
+                } else {
+                    for (unsigned k = i; k < j; ++k) srcOver(p + std::ptrdiff_t(k) * pix_width, c, covers[k]);
+                }
+                i = j;
+            }
             return;
         }
         const PremultipliedColor s = premultiplied(c);

@@ -1,14 +1,18 @@
 #include "wyr/paint/ClipRasterizer.h"
 
+#include <algorithm>
+
 #include <agg_conv_curve.h>
 #include <agg_gamma_functions.h>
 
 namespace wyr {
 
-void loadClipRasterizer(Rasterizer& clip, GraphicsState& state, bool antiAliased) {
+bool loadClipRasterizer(Rasterizer& clip, GraphicsState& state, bool antiAliased, Rasterizer& shape) {
+    if (!shape.rewind_scanlines()) return false;  // sorts the shape's cells; nothing to draw
     if (antiAliased && !state.hint(HINT_CLIP_ANTIALIAS)) clip.gamma(agg::gamma_threshold(1.0));
     const ClipBox& box = state.clipBox;
-    clip.clip_box(box.x1, box.y1, box.x2, box.y2);
+    clip.clip_box(std::max(box.x1, double(shape.min_x())), std::max(box.y1, double(shape.min_y())),
+                  std::min(box.x2, double(shape.max_x()) + 1), std::min(box.y2, double(shape.max_y()) + 1));
     clip.filling_rule(state.clipFillRule == FILL_EVEN_ODD ? agg::fill_even_odd : agg::fill_non_zero);
     if (state.flags & CLIP_CURVES) {
         agg::conv_curve<agg::path_storage> curves(state.clipPath);
@@ -16,6 +20,7 @@ void loadClipRasterizer(Rasterizer& clip, GraphicsState& state, bool antiAliased
     } else {
         clip.add_path(state.clipPath, 0);
     }
+    return true;
 }
 
 }  // namespace wyr

@@ -9,6 +9,11 @@ namespace wyr {
 // scanline intersection with a shape. For anti-aliased rendering the clip has
 // hard edges (only fully covered pixels pass) unless the soft-clip hint is on;
 // aliased rendering keeps the default gamma.
-void loadClipRasterizer(Rasterizer& clip, GraphicsState& state, bool antiAliased);
+//
+// Only the rows and columns the shape touches matter to the intersection, so
+// the clip is rasterized within the shape's pixel bounds (AGG's clipper keeps
+// the coverage inside its box exact). Returns false when the shape covers
+// nothing, and the intersection can be skipped.
+bool loadClipRasterizer(Rasterizer& clip, GraphicsState& state, bool antiAliased, Rasterizer& shape);
 
 }  // namespace wyr

@@ -24,7 +24,7 @@ void renderAntiAliased(Graphics& g, BlendRenderer& ren, const StraightColor& col
         return;
     }
     Rasterizer clip;
-    loadClipRasterizer(clip, s, true);
+    if (!loadClipRasterizer(clip, s, true, g.rasterizer())) return;
     AaScanline clipLine, shapeLine;
     agg::sbool_intersect_shapes_aa(clip, g.rasterizer(), clipLine, shapeLine, g.aaScanline(), solid);
 }
@@ -38,7 +38,7 @@ void renderAliased(Graphics& g, BlendRenderer& ren, const StraightColor& color) 
         return;
     }
     Rasterizer clip;
-    loadClipRasterizer(clip, s, false);
+    if (!loadClipRasterizer(clip, s, false, g.rasterizer())) return;
     BinScanline clipLine, shapeLine;
     agg::sbool_intersect_shapes_bin(clip, g.rasterizer(), clipLine, shapeLine, g.binScanline(), solid);
 }

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "wyr/jni/LookupTables.h"
+#include "wyr/paint/SrcOverRun.h"
+
+using namespace wyr;
+
+// The vectorised run must give the very bytes of the table formula, for every
+// alpha, run lengths around the vector width, and any destination bytes
+// (also colours above their alpha, which unchecked image data can hold).
+TEST(SrcOverRun, MatchesTheTableFormulaByteForByte) {
+    std::mt19937 rng(7);
+    for (unsigned alpha = 1; alpha < 255; ++alpha) {
+        for (unsigned len : {1u, 3u, 4u, 5u, 8u, 13u, 64u}) {
+            std::vector<std::uint8_t> px(4 * len);
+            for (auto& b : px) b = std::uint8_t(rng());
+            const std::uint8_t add[3] = {std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng())};
+            std::vector<std::uint8_t> expected = px;
+            for (unsigned i = 0; i < len; ++i) {
+                std::uint8_t* e = &expected[4 * i];
+                for (int c = 0; c < 3; ++c) e[c] = std::uint8_t(std::min(255u, unsigned(mulTable[255 - alpha][e[c]]) + add[c]));
+                e[3] = std::uint8_t(e[3] + alpha - mulTable[alpha][e[3]]);
+            }
+            srcOverRun(px.data(), len, alpha, add);
+            ASSERT_EQ(px, expected) << "alpha " << alpha << " length " << len;
+        }
+    }
+}
+
+TEST(SrcOverRun, RoundedProductIdentityHoldsForAllPairs) {
+    for (unsigned x = 0; x < 256; ++x)
+        for (unsigned y = 0; y < 256; ++y) {
+            const unsigned t = x * y + 128;
+            ASSERT_EQ((t + (t >> 8)) >> 8, mulTable[x][y]) << x << " " << y;
+        }
+}
