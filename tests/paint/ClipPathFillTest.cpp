@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include <agg_bezier_arc.h>
 #include <agg_path_storage.h>
@@ -141,5 +142,32 @@ TEST(ClipPathFill, AClipPathWithinAnEmptyBoxLetsNothingThrough) {
         for (int x = 0; x < 20; ++x) ASSERT_EQ(c.pixel(x, y), 0u);
 }
 
+}  // namespace
+}  // namespace wyrtest
+
+namespace wyrtest {
+namespace {
+// The clip is rasterized only within the shape's bounds: a small shape must see
+// exactly the clip coverage a shape over the whole image sees there, soft or
+// hard edges, anti-aliased or aliased, also for shapes with fractional edges.
+TEST(ClipPathFill, ClipCoverageDoesNotDependOnTheShapesExtent) {
+    for (bool soft : {false, true})
+        for (bool aa : {true, false}) {
+            auto clipped = [&](double x1, double y1, double x2, double y2) {
+                auto c = std::make_unique<PaintCanvas>(60, 60, 0, aa);
+                WYR(setHint)(c->env(), nullptr, c->graphics, HINT_CLIP_ANTIALIAS, soft ? 1 : 0);
+                agg::path_storage t = triangle();
+                clipToPath(*c->g(), t, ClipBox{10, 10, 50, 50});
+                c->paint(0xFFFFFFFF);
+                c->rect(x1, y1, x2, y2);
+                return c;
+            };
+            auto whole = clipped(0, 0, 60, 60);
+            auto part = clipped(24.0, 20.0, 40.0, 36.0);  // straddles the slanted edge
+            for (int y = 20; y < 36; ++y)
+                for (int x = 24; x < 40; ++x)
+                    ASSERT_EQ(part->pixel(x, y), whole->pixel(x, y)) << x << "," << y << " soft " << soft << " aa " << aa;
+        }
+}
 }  // namespace
 }  // namespace wyrtest
