@@ -2,7 +2,6 @@ package com.brenk.wyr;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import com.brenk.wyr.internal.WYR;
 import com.brenk.wyr.platform.MemoryDC;
@@ -50,13 +49,6 @@ class CompositeTest {
     }
 
     /** Whether filled shapes reach the buffer in this build. */
-    private static boolean shapesDraw() {
-        try (Surface s = new Surface(0xFFFFFFFF)) {
-            WYR.fillRect(s.g, 0, 0, SIZE, SIZE);
-            return s.shown(3, 3) == 0x000000;
-        }
-    }
-
     @Test
     void entryPointsIgnoreAZeroHandle() {
         WYR.setComposite(0, 1, 0.5f);
@@ -72,7 +64,6 @@ class CompositeTest {
 
     @Test
     void dstRuleLeavesTheBufferUnchanged() {
-        assumeTrue(shapesDraw(), "fills do not reach the buffer yet");
         try (Surface s = new Surface(0xFF336699)) {
             WYR.setComposite(s.g, 9, 1.0f);
             WYR.setPaint(s.g, 0xFFFFFFFF);
@@ -85,7 +76,6 @@ class CompositeTest {
 
     @Test
     void srcOverOfHalfTransparentRedShowsPremultipliedRed() {
-        assumeTrue(shapesDraw(), "fills do not reach the buffer yet");
         try (Surface s = new Surface(0x00000000)) {
             WYR.setPaint(s.g, 0x80FF0000);
             WYR.fillRect(s.g, 2, 2, 4, 4);
@@ -96,7 +86,6 @@ class CompositeTest {
 
     @Test
     void extraAlphaHalvesAnOpaqueColour() {
-        assumeTrue(shapesDraw(), "fills do not reach the buffer yet");
         try (Surface s = new Surface(0xFF000000)) {
             WYR.setPaint(s.g, 0xFFFF0000);
             WYR.setComposite(s.g, 3, 0.5f);
@@ -111,7 +100,6 @@ class CompositeTest {
 
     @Test
     void clearAndTransparentSrcEmptyTheCoveredPixels() {
-        assumeTrue(shapesDraw(), "fills do not reach the buffer yet");
         for (int[] ruleAndColour : new int[][] {{1, 0xFF00FF00}, {2, 0x00FFFFFF}}) {
             try (Surface s = new Surface(0xFF336699)) {
                 WYR.setComposite(s.g, ruleAndColour[0], 1.0f);
@@ -125,7 +113,6 @@ class CompositeTest {
 
     @Test
     void rulesOutsideTheTableDrawSrcOver() {
-        assumeTrue(shapesDraw(), "fills do not reach the buffer yet");
         int[] srcOver = null;
         for (int rule : new int[] {3, 0, 27}) {
             try (Surface s = new Surface(0xC8643228)) {
@@ -141,7 +128,6 @@ class CompositeTest {
 
     @Test
     void differenceOfAColourWithItselfIsBlack() {
-        assumeTrue(shapesDraw(), "fills do not reach the buffer yet");
         try (Surface s = new Surface(0xFF4080C0)) {
             WYR.setComposite(s.g, 24, 1.0f);
             WYR.setPaint(s.g, 0xFF4080C0);

@@ -2,7 +2,6 @@ package com.brenk.wyr;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 import com.brenk.wyr.internal.WYR;
 import com.brenk.wyr.platform.MemoryDC;
@@ -86,14 +85,6 @@ class StrokeTest {
     }
 
     /** Whether drawn lines reach the buffer in this build. */
-    private static boolean linesDraw() {
-        try (Surface s = new Surface()) {
-            WYR.setStroke(s.g, 4, 0, 0, 10, null, 0);
-            WYR.drawLine(s.g, 10, 10, 30, 10);
-            return level(s.shown(), 20, 10) == 255;
-        }
-    }
-
     @Test
     void badPensAndPatternsFinish() {
         // Whatever reaches the buffer, these calls must return.
@@ -123,7 +114,6 @@ class StrokeTest {
 
     @Test
     void defaultPenCoversTwoHalfRowsAndStrokeControlOneFullRow() {
-        assumeTrue(linesDraw(), "lines do not reach the buffer yet");
         try (Surface s = new Surface()) {
             WYR.drawLine(s.g, 10, 10, 20, 10);
             int[] px = s.shown();
@@ -148,7 +138,6 @@ class StrokeTest {
 
     @Test
     void scaledPenIsTwoPixelsWideAndTheDevicePenOne() {
-        assumeTrue(linesDraw(), "lines do not reach the buffer yet");
         double[] scale2 = {2, 0, 0, 2, 0, 0};
         try (Surface s = new Surface()) {
             WYR.setTransform(s.g, scale2);
@@ -171,7 +160,6 @@ class StrokeTest {
 
     @Test
     void dashesRunAlongTheLineAndScaleWithThePen() {
-        assumeTrue(linesDraw(), "lines do not reach the buffer yet");
         try (Surface s = new Surface()) {
             WYR.setStroke(s.g, 2, 0, 0, 10, new float[] {5, 3, 2}, 0);
             WYR.drawLine(s.g, 0, 10, 110, 10);
@@ -195,7 +183,6 @@ class StrokeTest {
 
     @Test
     void widthZeroDrawsNothingAndAliasedLinesAreBinary() {
-        assumeTrue(linesDraw(), "lines do not reach the buffer yet");
         try (Surface s = new Surface()) {
             WYR.setStroke(s.g, 0, 2, 0, 10, null, 0);
             WYR.drawLine(s.g, 10, 10, 100, 30);
