@@ -26,7 +26,12 @@ void paintPath(wyr::Graphics& g, Path& path) {
     wyr::Rasterizer& ras = g.rasterizer();
     ras.clip_box(s.clipBox.x1, s.clipBox.y1, s.clipBox.x2, s.clipBox.y2);
     ras.filling_rule(s.fillRule == wyr::FILL_EVEN_ODD ? agg::fill_even_odd : agg::fill_non_zero);
-    ras.add_path(path, 0);
+    // add_path's own loop leaves x and y unset for commands without a
+    // vertex, which GCC warns about for some AGG sources.
+    double x = 0, y = 0;
+    unsigned cmd;
+    path.rewind(0);
+    while (!agg::is_stop(cmd = path.vertex(&x, &y))) ras.add_vertex(x, y, cmd);
     g.renderWithPaint();
 }
 
