@@ -34,6 +34,22 @@ void roundRect(Graphics& g, double x, double y, double w, double h, double rx, d
     render(g, shape, flags);
 }
 
+// The degenerate sizes of the outline operations (rectangles, ovals, rounded
+// rectangles): a negative or empty size draws nothing, a zero width or height
+// strokes the remaining side as a line. True when the size was degenerate.
+bool degenerateOutline(Graphics& g, double x, double y, double w, double h) {
+    if (w < 0 || h < 0 || (w == 0 && h == 0)) return true;
+    if (w == 0) {
+        g.drawLine(x, y, x, y + h);
+        return true;
+    }
+    if (h == 0) {
+        g.drawLine(x, y, x + w, y);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void ImageGraphics::drawShape(VertexSource& source, unsigned flags) {
@@ -48,9 +64,7 @@ void ImageGraphics::drawLine(double x1, double y1, double x2, double y2) {
 }
 
 void ImageGraphics::drawRect(double x, double y, double w, double h) {
-    if (w < 0 || h < 0 || (w == 0 && h == 0)) return;
-    if (w == 0) return drawLine(x, y, x, y + h);
-    if (h == 0) return drawLine(x, y, x + w, y);
+    if (degenerateOutline(*this, x, y, w, h)) return;
     RectSource rect(x, y, w, h);
     drawShape(rect, SHAPE_STROKE | SHAPE_NO_CURVES);
 }
@@ -62,9 +76,7 @@ void ImageGraphics::fillRect(double x, double y, double w, double h) {
 }
 
 void ImageGraphics::drawOval(double x, double y, double w, double h) {
-    if (w < 0 || h < 0 || (w == 0 && h == 0)) return;
-    if (w == 0) return drawLine(x, y, x, y + h);
-    if (h == 0) return drawLine(x, y, x + w, y);
+    if (degenerateOutline(*this, x, y, w, h)) return;
     EllipseSource oval(x + w / 2, y + h / 2, w / 2, h / 2);
     drawShape(oval, SHAPE_STROKE | SHAPE_CURVES);
 }
@@ -92,9 +104,7 @@ void ImageGraphics::drawArc(double x, double y, double w, double h, double start
 }
 
 void ImageGraphics::drawRoundRect(double x, double y, double w, double h, double arcWidth, double arcHeight) {
-    if (w < 0 || h < 0 || (w == 0 && h == 0)) return;
-    if (w == 0) return drawLine(x, y, x, y + h);
-    if (h == 0) return drawLine(x, y, x + w, y);
+    if (degenerateOutline(*this, x, y, w, h)) return;
     // The radii of an outline are not limited to the rectangle.
     roundRect(*this, x, y, w, h, std::fabs(arcWidth) / 2, std::fabs(arcHeight) / 2, SHAPE_STROKE | SHAPE_CURVES);
 }

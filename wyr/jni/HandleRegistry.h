@@ -86,13 +86,8 @@ public:
 
     // The object behind handle if it is live and of one of the kinds in mask.
     void* lookup(std::int32_t handle, unsigned kindMask) const noexcept {
-        const Slot* s = find(handle);
-        if (!s) return nullptr;
-        const std::uint64_t w = s->word.load(std::memory_order_acquire);
-        if (!matches(w, handle, kindMask)) return nullptr;
-        void* object = s->object.load(std::memory_order_acquire);
-        if (s->word.load(std::memory_order_acquire) != w) return nullptr;
-        return object;
+        Kind ignored;
+        return lookup(handle, kindMask, ignored);
     }
 
     // Like lookup, and also tells the kind.
