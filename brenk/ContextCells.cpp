@@ -11,8 +11,9 @@ namespace {
 constexpr wyr::HandleRegistry::Kind KIND_CONTEXT_CELL = 1;
 constexpr wyr::HandleRegistry::Kind KIND_COOKIE_CELL = 2;
 
-// Constant-initialised, so a call during process exit still finds it.
-wyr::HandleRegistry gCells;
+// Never destroyed: a late call during process exit still finds valid slots.
+constinit wyr::GlobalHandleRegistry gCellRegistry;
+constinit wyr::HandleRegistry& gCells = gCellRegistry.get();
 
 }  // namespace
 

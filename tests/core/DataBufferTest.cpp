@@ -69,7 +69,7 @@ TEST(DataBuffer, SizesThatDoNotFitGetNoPixels) {
     } cases[] = {
         {neg1, 5},         {5, neg1},           {70000, 70000},      // 4.9e9 pixels: beyond 32 bits
         {INT_MAX, INT_MAX}, {0x80000000u, 2},   {65536, 32768},      // exactly 2^31 pixels
-        {536870912u, 1},                                            // stride would overflow an int
+        {(1u << 22) + 1, 1},  {1, (1u << 22) + 1},  {9000000, 1},  // beyond the rasterizer's reach
     };
     for (auto c : cases) {
         DataBuffer b(c.w, c.h);
@@ -80,4 +80,6 @@ TEST(DataBuffer, SizesThatDoNotFitGetNoPixels) {
     }
     EXPECT_TRUE(DataBuffer::sizeAllowed(65535, 32768));
     EXPECT_FALSE(DataBuffer::sizeAllowed(65536, 32768));
+    EXPECT_TRUE(DataBuffer::sizeAllowed(1u << 22, 1));
+    EXPECT_TRUE(DataBuffer::sizeAllowed(1, 1u << 22));
 }

@@ -14,13 +14,21 @@ TEST(BadInput, CreateDataBufferWithImpossibleSizesYieldsABufferWithoutPixels) {
     FakeJni jni;
     struct {
         jint w, h;
-    } sizes[] = {{-1, 5}, {5, -1}, {70000, 70000}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {65536, 32768}};
+    } sizes[] = {{-1, 5},        {5, -1},        {70000, 70000}, {INT_MAX, INT_MAX},
+                 {INT_MIN, INT_MIN}, {65536, 32768}, {9000000, 1},  {1, 9000000}};
     for (auto s : sizes) {
         const jint buffer = WYR(createDataBuffer)(jni.env(), nullptr, s.w, s.h, -1);
         ASSERT_NE(buffer, 0);
         const jint image = WYR(createNativeImage)(jni.env(), nullptr, buffer);
         const jint graphics = WYR(createGraphics)(jni.env(), nullptr, image);
+        // Images this large keep their clips within the rasterizer's reach.
         WYR(fillRect)(jni.env(), nullptr, graphics, 0, 0, 100, 100);
+        WYR(fillRect)(jni.env(), nullptr, graphics, 0, 0, INT_MAX, INT_MAX);
+        WYR(fillRect)(jni.env(), nullptr, graphics, 8500000, 0, 10, 1);
+        WYR(drawLine)(jni.env(), nullptr, graphics, INT_MIN, 0, INT_MAX, 0);
+        std::vector<jdouble> clip{-1e9, -1e9, 1e10, 1e10};
+        WYR(setClip)(jni.env(), nullptr, graphics, 4, nullptr, jni.doubles(clip), JNI_TRUE);
+        WYR(fillOval)(jni.env(), nullptr, graphics, 0, 0, INT_MAX, INT_MAX);
         EXPECT_FALSE(dataBufferFrom(buffer)->hasPixels()) << s.w << " x " << s.h;
         WYR(deleteGraphics)(jni.env(), nullptr, graphics);
         WYR(deleteNativeImage)(jni.env(), nullptr, image);

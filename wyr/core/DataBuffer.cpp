@@ -8,10 +8,10 @@ namespace wyr {
 
 bool DataBuffer::sizeAllowed(std::uint32_t width, std::uint32_t height) noexcept {
     // Sizes come from Java ints: a negative one arrives here as a value above
-    // INT_MAX. The row stride (-4 x width) must fit an int, and the pixel count
-    // must fit the int regions of the image operations.
-    if (width > INT_MAX || height > INT_MAX) return false;
-    if (std::uint64_t(width) * 4 > std::uint64_t(INT_MAX)) return false;
+    // INT_MAX. Each side must stay drawable (which also keeps the -4 x width
+    // stride inside an int), and the pixel count must fit the int regions of
+    // the image operations.
+    if (width > kMaxSide || height > kMaxSide) return false;
     return std::uint64_t(width) * height <= kMaxPixels;
 }
 

@@ -21,6 +21,10 @@ public:
     // The most pixels a buffer may hold: image operations address pixels with
     // Java int regions.
     static constexpr std::uint64_t kMaxPixels = 0x7FFFFFFF;
+    // The longest side that can be drawn: the rasterizer works in 24.8 fixed
+    // point, which ends at about 8.4 million pixels; half that keeps every
+    // intermediate sum inside an int.
+    static constexpr std::uint32_t kMaxSide = 1u << 22;
 
     DataBuffer(std::uint32_t width, std::uint32_t height) noexcept : width_(width), height_(height) {}
     ~DataBuffer() override = default;

@@ -12,7 +12,7 @@ Graphics::Graphics(NativeImage* image, const GraphicsState* copyFrom) noexcept
             state_ = new GraphicsState(*copyFrom);
         } else {
             state_ = new GraphicsState;
-            state_->clipBox = ClipBox{0, 0, double(image->width()), double(image->height())};
+            state_->clipBox = ClipBox{0, 0, image->clipWidth(), image->clipHeight()};
             state_->flags = CLIP_RECT;
         }
     } catch (...) {

@@ -39,6 +39,12 @@ public:
 
     std::uint32_t width() const noexcept { return width_; }
     std::uint32_t height() const noexcept { return height_; }
+    // The extent clips are limited to: the image, but never beyond what the
+    // rasterizer can address (an image that large never gets pixels anyway).
+    double clipWidth() const noexcept { return double(width_ < DataBuffer::kMaxSide ? width_ : DataBuffer::kMaxSide); }
+    double clipHeight() const noexcept {
+        return double(height_ < DataBuffer::kMaxSide ? height_ : DataBuffer::kMaxSide);
+    }
 
     BinScanline& binScanline() noexcept { return binScanline_; }
     AaScanline& aaScanline() noexcept { return aaScanline_; }

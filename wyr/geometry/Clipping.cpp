@@ -13,7 +13,7 @@ void Graphics::resetClip() noexcept {
     NativeImage* img = image();
     if (!img) return;
     GraphicsState& s = state();
-    s.clipBox = ClipBox{0, 0, double(img->width()), double(img->height())};
+    s.clipBox = ClipBox{0, 0, img->clipWidth(), img->clipHeight()};
     s.flags = CLIP_RECT;
     s.clipPath.remove_all();
     s.clipFillRule = FILL_NON_ZERO;
@@ -25,8 +25,8 @@ void Graphics::setClipRect(double x1, double y1, double x2, double y2) noexcept 
     if (NativeImage* img = image()) {
         x1 = std::max(x1, 0.0);
         y1 = std::max(y1, 0.0);
-        x2 = std::min(x2, double(img->width()));
-        y2 = std::min(y2, double(img->height()));
+        x2 = std::min(x2, img->clipWidth());
+        y2 = std::min(y2, img->clipHeight());
     }
     GraphicsState& s = state();
     s.clipBox = ClipBox{x1, y1, x2, y2};
@@ -48,7 +48,7 @@ void Graphics::setClipPath(VertexSource& path, bool nonZero) {
     GraphicsState& s = state();
     s.clipPath.remove_all();
     s.clipFillRule = nonZero ? FILL_NON_ZERO : FILL_EVEN_ODD;
-    const double w = img->width(), h = img->height();
+    const double w = img->clipWidth(), h = img->clipHeight();
     s.clipBox = ClipBox{0, 0, w, h};
 
     auto clipAll = [&s] {
