@@ -174,9 +174,9 @@ TEST(DashPattern, MillionDashLimit) {
     auto within = polyline({{0, 0}, {1e6, 0}, {1e6, 1e6}});      // 1,000,000 dashes
     auto beyond = polyline({{0, 0}, {1e6, 0}, {1e6, 1e6 + 4}});  // 1,000,002
     auto closed = polyline({{0, 0}, {1e6, 0}, {1e6, 1e6}}, true);  // the closing side counts
-    EXPECT_TRUE(d.fits(within));
-    EXPECT_FALSE(d.fits(beyond));
-    EXPECT_FALSE(d.fits(closed));
+    EXPECT_DOUBLE_EQ(d.dashesAlong(within), 1e6);
+    EXPECT_LT(d.dashesAlong(beyond), 0);
+    EXPECT_LT(d.dashesAlong(closed), 0);
     EXPECT_DOUBLE_EQ(DashPattern::pathLength(closed), 2e6 + std::sqrt(2.0) * 1e6);
     // Separate sub-paths add up.
     auto two = polyline({{0, 0}, {3, 4}});

@@ -125,3 +125,20 @@ TEST(StrokeDrawing, WidthZeroAndUndefinedWidthsPaintNothing) {
             for (int x = 0; x < 80; ++x) ASSERT_EQ(c.pixel(x, y), 0u) << w;
     }
 }
+
+TEST(StrokeDrawing, WideRoundDashedPensFinishQuickly) {
+    // Each dash of a pen this wide has two round caps; they share one budget.
+    Lines l;
+    WYR(setStroke)(l.env(), nullptr, l.graphics, 2e6f, 1 /* round cap */, 1 /* round join */, 10,
+                   l.jni.floats(l.store({7, 7})), 0);
+    WYR(drawLine)(l.env(), nullptr, l.graphics, 0, 30, 2000000, 30);
+    WYR(drawLine)(l.env(), nullptr, l.graphics, -7000000, 30, 7000000, 30);
+    std::vector<jint> xs(200000), ys(200000);
+    for (int i = 0; i < 200000; ++i) {
+        xs[i] = i * 10;
+        ys[i] = (i % 2) * 50;
+    }
+    WYR(drawPolyline)(l.env(), nullptr, l.graphics, 200000, l.jni.ints(xs), l.jni.ints(ys));
+    EXPECT_EQ(l.alpha(40, 30), 255);
+    EXPECT_TRUE(l.jni.balanced());
+}

@@ -193,3 +193,29 @@ TEST(StrokeOutline, UnknownCapAndJoinCodesDrawTheDefaultPen) {
     const Coverage def = PenState(8, CAP_SQUARE, JOIN_MITER).device(b);
     EXPECT_EQ(odd.cells, def.cells);
 }
+
+TEST(StrokeOutline, RoundCapsAndJoinsOfWidePensShareABoundedBudget) {
+    // A pen two million pixels wide would give every round cap or join
+    // thousands of vertices; many caps and joins together must stay within
+    // the budget instead of running for minutes.
+    agg::path_storage zigzag;
+    zigzag.move_to(0, 0);
+    for (int i = 1; i <= 200000; ++i) zigzag.line_to(i * 10.0, (i % 2) * 50.0);
+    PenState joins(2e6f, CAP_ROUND, JOIN_ROUND, 10);
+    const Coverage z = joins.device(zigzag, 40, 40);
+    EXPECT_LT(z.vertices, 3 * long(StrokePen::kArcVertexBudget));
+    EXPECT_EQ(z.at(5, 5), 255);
+
+    auto line = polyline({{0, 20}, {2e6, 20}});
+    PenState dashes(2e6f, CAP_ROUND, JOIN_ROUND, 10, {7, 7});
+    const Coverage d = dashes.device(line, 40, 40);
+    EXPECT_LT(d.vertices, 3 * long(StrokePen::kArcVertexBudget));
+    EXPECT_GT(d.vertices, 0);
+
+    // Narrow pens keep AGG's own subdivision: one cap is not coarsened.
+    PenState narrow(20, CAP_ROUND, JOIN_ROUND, 10);
+    const StrokePen pen(*narrow.state.stroke, 1, 1);
+    StrokePen limited = pen;
+    limited.limitArcs(StrokePen::arcsOf(line));
+    EXPECT_EQ(limited.approximationScale(), pen.approximationScale());
+}

@@ -49,12 +49,14 @@ public:
     double length() const noexcept { return total_; }
     double phase() const noexcept { return phase_; }
 
-    // Whether dashing path stays within kMaxDashes. Reads the path once.
+    // How many dashes dashing path makes (at most kMaxDashes), or a negative
+    // value when it would make more, or the pattern can not be walked: the
+    // line is then drawn solid. Reads the path once.
     template <class P>
-    bool fits(P& path) const {
-        if (!usable()) return false;
+    double dashesAlong(P& path) const {
+        if (!usable()) return -1;
         const double dashes = pathLength(path) / total_ * pairs_;
-        return dashes <= kMaxDashes;  // false for NaN and infinity too
+        return dashes <= kMaxDashes ? dashes : -1;  // NaN and infinity too
     }
 
     template <class Dash>

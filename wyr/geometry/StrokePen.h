@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include <agg_basics.h>
 #include <agg_math_stroke.h>
 #include <agg_trans_affine.h>
 
@@ -29,6 +30,11 @@ public:
     // Smaller scales subdivide no coarser than this one: one segment per
     // half circle.
     static constexpr double kMinApproximationScale = 1e-12;
+    // All round caps and joins of one outline together get at most about
+    // this many vertices (each keeps at least kMinArcVertices): a wide round
+    // pen along a long zigzag or with a million dashes stays bounded.
+    static constexpr double kArcVertexBudget = 4e6;
+    static constexpr double kMinArcVertices = 8;
 
     // deviceScale: how much the path's transform may stretch a length (1 in
     // device space); approximationScale: the scale AGG's subdivision is told.
@@ -56,6 +62,38 @@ public:
         const double b = std::fabs(m.shy) + std::fabs(m.sy);
         if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
         return a > b ? a : b;
+    }
+
+    // Whether caps or joins are arcs, and how many vertices AGG gives a half
+    // circle of this pen: about pi * sqrt(scale * half width).
+    bool hasArcs() const noexcept { return cap_ == agg::round_cap || join_ == agg::round_join; }
+    double arcVertices() const noexcept {
+        return 3.141592653589793 * std::sqrt(approximationScale_ * std::fabs(width_) * 0.5);
+    }
+
+    // Coarsens the arcs so that arcs of them stay within kArcVertexBudget.
+    void limitArcs(double arcs) noexcept {
+        if (!hasArcs() || !(arcs > 0)) return;
+        double perArc = kArcVertexBudget / arcs;
+        if (perArc < kMinArcVertices) perArc = kMinArcVertices;
+        if (arcVertices() <= perArc) return;
+        const double root = perArc / 3.141592653589793;
+        approximationScale_ = root * root / (std::fabs(width_) * 0.5);
+        if (approximationScale_ < kMinApproximationScale) approximationScale_ = kMinApproximationScale;
+    }
+
+    // The caps and joins an outline of path can have: one join per vertex,
+    // two caps per sub-path. Reads the path once.
+    template <class P>
+    static double arcsOf(P& path) {
+        path.rewind(0);
+        double arcs = 0;
+        double x = 0, y = 0;
+        for (unsigned cmd; !agg::is_stop(cmd = path.vertex(&x, &y));) {
+            if (agg::is_move_to(cmd)) arcs += 2;
+            if (agg::is_vertex(cmd)) arcs += 1;
+        }
+        return arcs;
     }
 
     // False when the stroke has no outline (width 0, NaN or infinite).

@@ -25,19 +25,26 @@ inline void strokeControlOffset(const GraphicsState& s, double& dx, double& dy) 
 }
 
 // Hands next the path dashed by the stroke's pattern, or the path itself when
-// the stroke is solid or its pattern is not one that can be walked.
+// the stroke is solid or its pattern is not one that can be walked, together
+// with the pen, its arcs limited for the caps and joins that outline has.
 template <class P, class Next>
-void withDashes(const Stroke& stroke, P& path, Next&& next) {
+void withDashes(const Stroke& stroke, StrokePen pen, P& path, Next&& next) {
+    // Arcs only matter once they need more than the fewest vertices.
+    const bool countArcs = pen.hasArcs() && pen.arcVertices() > StrokePen::kMinArcVertices;
     if (stroke.dashCount() > 0) {
         const DashPattern pattern(stroke);
-        if (pattern.fits(path)) {
+        const double dashes = pattern.dashesAlong(path);
+        if (dashes >= 0) {
+            // Each dash adds two caps and a join to the path's own joins.
+            if (countArcs) pen.limitArcs(StrokePen::arcsOf(path) + 3 * (dashes + 1));
             agg::conv_dash<P> dashed(path);
             pattern.applyTo(dashed);
-            next(dashed);
+            next(dashed, pen);
             return;
         }
     }
-    next(path);
+    if (countArcs) pen.limitArcs(StrokePen::arcsOf(path));
+    next(path, pen);
 }
 
 // Builds the stroke outline of a device-space path and hands it to sink.
@@ -48,9 +55,9 @@ void strokeOutlineInDeviceSpace(const GraphicsState& s, P& path, Sink&& sink) {
     if (s.paint->kind() == PAINT_LINE_PATTERN) return;
     const StrokePen pen(*s.stroke, 1.0, 1.0);
     if (!pen.drawable()) return;
-    withDashes(*s.stroke, path, [&](auto& p) {
+    withDashes(*s.stroke, pen, path, [&](auto& p, const StrokePen& limited) {
         agg::conv_stroke<std::remove_reference_t<decltype(p)>> outline(p);
-        pen.applyTo(outline);
+        limited.applyTo(outline);
         sink(outline);
     });
 }
@@ -72,10 +79,10 @@ void strokeOutlineInUserSpace(const GraphicsState& s, P& path, const agg::trans_
     // Round caps and joins are subdivided for their size in device pixels.
     const StrokePen pen(*s.stroke, StrokePen::deviceScaleOf(matrix), matrix.scale());
     if (!pen.drawable()) return;
-    withDashes(*s.stroke, path, [&](auto& p) {
+    withDashes(*s.stroke, pen, path, [&](auto& p, const StrokePen& limited) {
         using Dashed = std::remove_reference_t<decltype(p)>;
         agg::conv_stroke<Dashed> outline(p);
-        pen.applyTo(outline);
+        limited.applyTo(outline);
         TransformedSource<agg::conv_stroke<Dashed>> mapped(outline, &matrix, dx, dy);
         sink(mapped);
     });
