@@ -127,6 +127,10 @@ TEST(BadInput, NonFiniteTransformStillClassifies) {
                     t == TX_GENERAL);
         WYR(fillRect)(c.env(), nullptr, c.graphics, 0, 0, 5, 5);
         WYR(drawLine)(c.env(), nullptr, c.graphics, 0, 0, 5, 5);
+        WYR(fillOval)(c.env(), nullptr, c.graphics, 0, 0, 5, 5);
     }
+    // A matrix with a non-finite entry maps shapes nowhere: nothing was drawn.
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) ASSERT_EQ(c.pixel(x, y), 0u) << x << "," << y;
     EXPECT_TRUE(c.jni.balanced());
 }
