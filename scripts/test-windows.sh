@@ -13,7 +13,11 @@ CXX=i686-w64-mingw32-g++
 OBJDUMP=i686-w64-mingw32-objdump
 NM=i686-w64-mingw32-nm
 # The Linux JDK's jni.h with the machine-dependent part for 32-bit Windows.
-WINFLAGS=(-std=c++20 -O2 -Wall -Wextra -I "$ROOT/tests/windows/include" -isystem "$JAVA_HOME/include" -I "$ROOT")
+# The entry-point prototypes are generated from WYR.java, as the native build does.
+java_class="$ROOT/java/src/com/brenk/wyr/internal/WYR.java"
+mkdir -p "$out/generated/wyr/jni"
+python3 "$ROOT/scripts/jni-natives.py" header com.brenk.wyr.internal.WYR "$java_class" > "$out/generated/wyr/jni/Natives.h"
+WINFLAGS=(-std=c++20 -O2 -Wall -Wextra -I "$ROOT/tests/windows/include" -isystem "$JAVA_HOME/include" -I "$ROOT" -I "$out/generated")
 
 passed=0
 failed=0
@@ -139,12 +143,15 @@ if [ -s "$out/wyr/failed.txt" ]; then
 fi
 check $? "all $count wyr sources compile for i686 Windows"
 
-expected="$(grep -v '^#' "$ROOT/tests/windows/wyr-exports.txt" | awk 'NF == 2 {print "_Java_com_brenk_wyr_internal_WYR_" $1 "@" $2}' | sort)"
+# Names and stdcall argument sizes (JNIEnv* and jclass included) as a 32-bit
+# JVM looks them up, derived from WYR.java.
+expected="$(python3 "$ROOT/scripts/jni-natives.py" stdcall com.brenk.wyr.internal.WYR "$java_class" | awk 'NF == 2 {print "_Java_com_brenk_wyr_internal_WYR_" $1 "@" $2}' | sort)"
+declared="$(python3 "$ROOT/scripts/jni-natives.py" count com.brenk.wyr.internal.WYR "$java_class")"
 actual="$($NM --defined-only "$out/wyr"/*.o 2>/dev/null | awk '$2 == "T" && $3 ~ /Java_/ {print $3}' | sort)"
-[ "$(echo "$expected" | wc -l)" -eq 54 ] && [ "$expected" = "$actual" ]
+[ "$(echo "$expected" | wc -l)" -eq "$declared" ] && [ "$expected" = "$actual" ]
 status=$?
 [ $status -ne 0 ] && diff <(echo "$expected") <(echo "$actual")
-check $status "the objects define exactly the 54 entry points with stdcall decoration and argument sizes"
+check $status "the objects define exactly the $declared entry points of WYR.java with stdcall decoration and argument sizes"
 symbols="$($NM --defined-only "$out/wyr"/*.o 2>/dev/null)"
 grep -q ' T _DllMain@12$' <<< "$symbols"
 check $? "the library start-up is DllMain"

@@ -11,7 +11,7 @@
 #include "CairoCanvas.h"
 #include "Scenes.h"
 #include "WyrCanvas.h"
-#include "wyr/jni/LookupTables.h"
+#include "wyr/core/LookupTables.h"
 
 #define BENCH_ENTRY(ret, name) extern "C" JNIEXPORT ret JNICALL Java_com_brenk_wyr_bench_NativeEngines_##name
 

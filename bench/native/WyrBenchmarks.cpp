@@ -9,7 +9,7 @@
 
 #include "Scenes.h"
 #include "WyrCanvas.h"
-#include "wyr/jni/LookupTables.h"
+#include "wyr/core/LookupTables.h"
 
 using namespace wyrbench;
 

@@ -83,3 +83,24 @@ TEST(PinnedArrays, LengthsAreReadBeforeAnythingIsPinned) {
         EXPECT_FALSE(pinned && e.kind == Ev::Length);
     }
 }
+
+TEST(PinnedArrays, ArrayShorterThanItsMinimumPinsNothing) {
+    wyrtest::FakeJni jni;
+    std::vector<jint> four(4), six(6);
+    {
+        PinnedArrays pins(jni.env());
+        pins.add(jni.ints(six), 6);
+        pins.add(jni.ints(four), 5);
+        EXPECT_FALSE(pins.longEnough());
+        EXPECT_FALSE(pins.pin());
+        EXPECT_EQ(jni.pins(), 0);
+    }
+    {
+        PinnedArrays pins(jni.env());
+        pins.add(nullptr, 100);  // absent, not short: the caller decides
+        const int a = pins.add(jni.ints(four), 4);
+        EXPECT_TRUE(pins.pin());
+        EXPECT_NE(pins.data<jint>(a), nullptr);
+    }
+    EXPECT_TRUE(jni.balanced());
+}

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "wyr/jni/LookupTables.h"
+#include "wyr/core/LookupTables.h"
 #include "wyr/paint/SrcOverRun.h"
 
 using namespace wyr;

@@ -3,9 +3,12 @@
 #include <jni.h>
 
 #include "wyr/jni/Handles.h"
+#include "wyr/jni/Natives.h"
 #include "wyr/jni/PinnedArrays.h"
 
-// Exported name of a native method of com.brenk.wyr.internal.WYR.
+// Exported name of a native method of com.brenk.wyr.internal.WYR. Its
+// prototype (generated from the Java class) is already declared, so a
+// definition whose types differ from the Java declaration does not compile.
 #define WYR_ENTRY(ret, name) extern "C" JNIEXPORT ret JNICALL Java_com_brenk_wyr_internal_WYR_##name
 
 namespace wyr {

@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace wyr {
 
@@ -23,18 +24,33 @@ public:
     ~PinnedArrays() { releaseAll(false); }
 
     // Registers an array (null allowed: it is then absent, of length 0).
-    int add(jarray array, Access access = Access::Read) noexcept {
-        if (count_ >= kMax) return -1;
+    int add(jarray array, Access access = Access::Read) noexcept { return add(array, 0, access); }
+
+    // The same for an array the call reads at least minLength elements of: a
+    // non-null array shorter than that makes pin() fail, so the call does
+    // nothing. A null array is still only absent; the caller decides whether
+    // it may be.
+    int add(jarray array, std::int64_t minLength, Access access = Access::Read) noexcept {
+        if (count_ >= kMax) {
+            tooShort_ = true;
+            return -1;
+        }
         Entry& e = entries_[count_];
         e.array = array;
         e.access = access;
         e.length = array ? env_->GetArrayLength(array) : 0;
+        if (array && e.length < minLength) tooShort_ = true;
         return count_++;
     }
 
-    // Pins every non-null array. False when one could not be pinned: those
-    // already pinned are released and nothing is left pinned.
+    // Whether every non-null array holds its minimum length.
+    bool longEnough() const noexcept { return !tooShort_; }
+
+    // Pins every non-null array. False when one is shorter than its minimum
+    // (nothing is pinned) or could not be pinned: those already pinned are
+    // released and nothing is left pinned.
     bool pin() noexcept {
+        if (tooShort_) return false;
         for (int i = 0; i < count_; ++i) {
             Entry& e = entries_[i];
             if (!e.array) continue;
@@ -75,6 +91,7 @@ private:
     JNIEnv* env_;
     Entry entries_[kMax];
     int count_ = 0;
+    bool tooShort_ = false;
 };
 
 }  // namespace wyr

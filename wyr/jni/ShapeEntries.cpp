@@ -34,10 +34,9 @@ void drawPolygonArrays(JNIEnv* env, jint graphics, jint n, jintArray xs, jintArr
     if (!g) return;
     guarded([&] {
         PinnedArrays pins(env);
-        const int x = pins.add(xs);
-        const int y = pins.add(ys);
-        if (!xs || !ys || n < jint(minPoints) || pins.length(x) < n || pins.length(y) < n) return;
-        if (!pins.pin()) return;
+        const int x = pins.add(xs, n);
+        const int y = pins.add(ys, n);
+        if (!xs || !ys || n < jint(minPoints) || !pins.pin()) return;
         PolygonSource source(pins.data<std::int32_t>(x), pins.data<std::int32_t>(y), unsigned(n), closed);
         g->drawShape(source, flags);
     });
@@ -63,9 +62,9 @@ WYR_ENTRY(void, drawPath)(JNIEnv* env, jclass, jint graphics, jint count, jbyteA
     if (!g || count <= 0) return;
     guarded([&] {
         PinnedArrays pins(env);
-        const int t = pins.add(types);
+        const int t = pins.add(types, count);
         const int c = pins.add(coords);
-        if (!types || pins.length(t) < count || !pins.pin()) return;
+        if (!types || !pins.pin()) return;
         const auto* tv = pins.data<std::int8_t>(t);
         if (PathSource::coordsNeeded(tv, unsigned(count)) > std::uint64_t(pins.length(c))) return;
         const unsigned f = unsigned(flags) & 0x67;

@@ -1,6 +1,6 @@
 // Library start-up: the lookup tables are built once, before any entry point
 // can run.
-#include "wyr/jni/LookupTables.h"
+#include "wyr/core/LookupTables.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -27,8 +27,8 @@ WYR_ENTRY(void, setTransform)(JNIEnv* env, jclass, jint graphics, jdoubleArray m
         return;
     }
     PinnedArrays pins(env);
-    const int m = pins.add(matrix);
-    if (pins.length(m) < 6 || !pins.pin()) return;
+    const int m = pins.add(matrix, 6);
+    if (!pins.pin()) return;
     double v[6];
     for (int i = 0; i < 6; ++i) v[i] = pins.data<jdouble>(m)[i];
     g->state().setTransform(v);
@@ -44,16 +44,17 @@ WYR_ENTRY(void, setClip)(JNIEnv* env, jclass, jint graphics, jint count, jbyteAr
     }
     guarded([&] {
         PinnedArrays pins(env);
-        const int t = pins.add(types);
-        const int c = pins.add(coords);
         if (count == 4 && !types) {
-            if (pins.length(c) < 4 || !pins.pin()) return;
+            const int c = pins.add(coords, 4);
+            if (!coords || !pins.pin()) return;
             const jdouble* v = pins.data<jdouble>(c);
             g->setClipRect(v[0], v[1], v[2], v[3]);
             return;
         }
         // A path clip needs its types, and every coordinate they call for.
-        if (!types || pins.length(t) < count || !pins.pin()) return;
+        const int t = pins.add(types, count);
+        const int c = pins.add(coords);
+        if (!types || !pins.pin()) return;
         const auto* tv = pins.data<std::int8_t>(t);
         if (PathSource::coordsNeeded(tv, unsigned(count)) > std::uint64_t(pins.length(c))) return;
         PathSource source(unsigned(count), tv, pins.data<jdouble>(c));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "wyr/jni/LookupTables.h"
+#include "wyr/core/LookupTables.h"
 
 namespace wyr {
 

@@ -9,7 +9,7 @@
 
 #include "wyr/core/DataBuffer.h"
 #include "wyr/core/Pixel.h"
-#include "wyr/jni/LookupTables.h"
+#include "wyr/core/LookupTables.h"
 #include "wyr/paint/CompOpTable.h"
 #include "wyr/paint/SrcOverRun.h"
 

@@ -1,7 +1,7 @@
 #include "wyr/core/Graphics.h"
 #include "wyr/geometry/SolidPaint.h"
-#include "wyr/paint/BlendPixelFormat.h"
 #include "wyr/paint/ExtraAlpha.h"
+#include "wyr/paint/PaintTarget.h"
 #include "wyr/paint/SolidRendering.h"
 
 namespace wyr {
@@ -12,21 +12,12 @@ void Graphics::renderWithPaint() {
     // Gradients, textures and line-pattern fills are drawn by their own paints.
     if (paint->kind() != PAINT_SOLID) return;
 
-    NativeImage* target = image();
-    if (!target) return;
-    // The draw holds the buffer, whatever the calls it makes do to the image.
-    Counted<DataBuffer> buffer;
-    target->dataBuffer(buffer.out());
-    if (!buffer) return;
-    RowBuffer& rows = buffer->renderingBuffer();
-    if (!rows.buf() || rows.width() == 0 || rows.height() == 0) return;
-
-    BlendPixelFormat pixels(rows, s.composite->op, false);
-    BlendRenderer ren(pixels);
+    PaintTarget target(*this, false);
+    if (!target.ok()) return;
 
     StraightColor color = static_cast<const SolidPaint*>(paint)->color();
     color.a = fadedAlpha(color.a, s.composite->extraAlpha());
-    renderSolid(*this, ren, color);
+    renderSolid(*this, target.renderer(), color);
 }
 
 }  // namespace wyr

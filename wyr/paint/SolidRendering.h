@@ -1,14 +1,10 @@
 #pragma once
 
-#include <agg_renderer_base.h>
-
 #include "wyr/core/Graphics.h"
 #include "wyr/core/Pixel.h"
-#include "wyr/paint/BlendPixelFormat.h"
+#include "wyr/paint/PaintTarget.h"
 
 namespace wyr {
-
-using BlendRenderer = agg::renderer_base<BlendPixelFormat>;
 
 // Sweeps the Graphics's rasterizer into ren in one straight colour (the extra
 // alpha already applied): with coverage when anti-aliasing is on, otherwise

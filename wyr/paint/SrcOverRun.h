@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "wyr/jni/LookupTables.h"
+#include "wyr/core/LookupTables.h"
 
 namespace wyr {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "wyr/jni/LookupTables.h"
+#include "wyr/core/LookupTables.h"
 
 using namespace wyr;
 
@@ -47,8 +47,22 @@ TEST(LookupTables, SrgbTablesAreMonotonicRoundTrips) {
     for (int i = 0; i < 256; ++i) EXPECT_NEAR(srgbToLinearTable[linearToSrgbTable[i]], i, 1);
 }
 
-TEST(LookupTables, SecondBuildChangesNothing) {
-    const std::uint8_t before = mulTable[200][100];
-    buildLookupTables();
-    EXPECT_EQ(mulTable[200][100], before);
+// The compiler evaluates the tables; they must equal the same formulas
+// evaluated at run time, entry for entry.
+TEST(LookupTables, CompileTimeTablesEqualRunTimeFormulas) {
+    auto rounded = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
+    for (int a = 1; a < 256; ++a) {
+        const double inv = 255.0 / a;
+        for (int b = 1; b < 256; ++b) ASSERT_EQ(divTable[a][b], b < a ? rounded(b * inv) : 255) << a << ", " << b;
+    }
+    for (int i = 0; i < 256; ++i) {
+        const double x = i * (1.0 / 255.0);
+        const double lin = x <= 0.003928 ? x * (1.0 / 12.92) : std::pow((x + 0.055) * (1.0 / 1.055), 2.4);
+        const double enc = x <= 0.0031308 ? 12.92 * x : 1.055 * std::pow(x, 1.0 / 2.4) - 0.055;
+        ASSERT_EQ(srgbToLinearTable[i], rounded(255.0 * lin)) << i;
+        ASSERT_EQ(linearToSrgbTable[i], rounded(255.0 * enc)) << i;
+    }
 }
+
+// Usable in constant expressions, so no reader can see them unbuilt.
+static_assert(mulTable[128][128] == 64 && divTable[2][1] == 128 && srgbToLinearTable[128] == 55);
