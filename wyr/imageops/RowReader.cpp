@@ -1,0 +1,63 @@
+#include "wyr/imageops/RowReader.h"
+
+#include <new>
+
+#include "wyr/imageops/AwtRowReaders.h"
+#include "wyr/imageops/NativeRowReader.h"
+#include "wyr/imageops/SwtRowReaders.h"
+
+namespace wyr {
+
+bool RowReader::prepare(float) const noexcept { return true; }
+
+std::size_t RowReader::rowBytes(const ImageDescriptor& d) const noexcept {
+    return d.width > 0 ? 4 * std::size_t(d.width) : 0;
+}
+
+namespace {
+
+template <class Direct, class Indexed>
+RowReader* pair(const ImageDescriptor& d) noexcept {
+    if (d.isDirect) return new (std::nothrow) Direct;
+    return new (std::nothrow) Indexed;
+}
+
+template <class Direct, class Indexed>
+RowReader* tablePair(const ImageDescriptor& d) noexcept {
+    if (d.isDirect) return new (std::nothrow) Direct(d);
+    return new (std::nothrow) Indexed(d);
+}
+
+RowReader* createSwtReader(const ImageDescriptor& d) noexcept {
+    switch (d.depth) {
+        case 24: return pair<SwtDirect24Reader, SwtIndexed24Reader>(d);
+        case 16: return pair<SwtDirect16Reader, SwtIndexed16Reader>(d);
+        case 8: return tablePair<SwtDirect8Reader, SwtIndexed8Reader>(d);
+        case 1:
+        case 2:
+        case 4:
+        case 32: return tablePair<SwtDirectPackedReader, SwtIndexedPackedReader>(d);
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+RowReader* createRowReader(const ImageDescriptor& d) noexcept {
+    switch (d.kind) {
+        case IMAGE_SWT: return createSwtReader(d);
+        case IMAGE_INT_RGB: return new (std::nothrow) IntRgbReader;
+        case IMAGE_INT_ARGB:
+        case IMAGE_INT_ARGB_PRE: return new (std::nothrow) IntArgbReader;
+        case IMAGE_INT_BGR: return new (std::nothrow) IntBgrReader;
+        case IMAGE_3BYTE_BGR: return new (std::nothrow) ThreeByteBgrReader;
+        case IMAGE_4BYTE_ABGR:
+        case IMAGE_4BYTE_ABGR_PRE: return new (std::nothrow) FourByteAbgrReader;
+        case IMAGE_USHORT_565: return new (std::nothrow) Ushort565Reader;
+        case IMAGE_USHORT_555: return new (std::nothrow) Ushort555Reader;
+        case IMAGE_NATIVE: return new (std::nothrow) NativeRowReader;
+        default: return nullptr;
+    }
+}
+
+}  // namespace wyr

@@ -1,0 +1,189 @@
+#include "wyr/imageops/SwtRowReaders.h"
+
+#include "wyr/imageops/RowAccess.h"
+
+namespace wyr {
+
+namespace {
+
+using rows::store32;
+
+// One channel of a direct palette: (v & mask) << left >> right, where one of
+// the two counts is 0. Counts are taken modulo 32 on unsigned values, so any
+// int shift (INT_MIN included) is defined.
+struct Channel {
+    std::uint32_t mask, left, right;
+    Channel(int m, int shift) noexcept : mask(std::uint32_t(m)) {
+        const std::uint32_t s = std::uint32_t(shift);
+        left = shift < 0 ? 0 : (s & 31);
+        right = shift < 0 ? ((0u - s) & 31) : 0;
+    }
+    std::uint32_t operator()(std::uint32_t v) const noexcept { return (((v & mask) << left) >> right) & 0xFF; }
+};
+
+struct DirectColor {
+    Channel r, g, b;
+    explicit DirectColor(const ImageDescriptor& d) noexcept
+        : r(d.redMask, d.redShift), g(d.greenMask, d.greenShift), b(d.blueMask, d.blueShift) {}
+    std::uint32_t operator()(std::uint32_t v) const noexcept { return (r(v) << 16) | (g(v) << 8) | b(v); }
+};
+
+// Indexed palette entry, black beyond the palette's end.
+struct IndexedColor {
+    const std::int32_t* palette;
+    std::uint32_t length;
+    explicit IndexedColor(const ImageDescriptor& d) noexcept
+        : palette(d.palette), length(d.palette && d.paletteLength > 0 ? std::uint32_t(d.paletteLength) : 0) {}
+    std::uint32_t operator()(std::uint32_t v) const noexcept {
+        return v < length ? std::uint32_t(palette[v]) & 0xFFFFFF : 0;
+    }
+};
+
+// The alpha rule of SWT data for one row, in its order.
+struct AlphaRule {
+    bool transparent;
+    std::uint32_t transparentValue;
+    std::uint32_t constant;          // global alpha, or 255
+    const std::uint8_t* perPixel;    // this row's alpha data, when it applies
+
+    AlphaRule(const ImageDescriptor& d, int y) noexcept
+        : transparent(d.transparentPixel != -1),
+          transparentValue(std::uint32_t(d.transparentPixel)),
+          constant(d.alphaMode != -1 ? std::uint32_t(d.alphaMode) & 0xFF : 255),
+          perPixel(d.alphaMode == -1 && d.alphaData
+                       ? d.alphaData + std::size_t(std::uint32_t(y)) * rows::width(d)
+                       : nullptr) {}
+};
+
+void buildTable(SwtColorTable& t, const ImageDescriptor& d, bool direct) noexcept {
+    const AlphaRule a(d, 0);
+    t.perPixelAlpha = a.perPixel != nullptr;
+    const std::uint32_t alpha = t.perPixelAlpha ? 0xFF : a.constant;
+    const DirectColor dc(d);
+    const IndexedColor ic(d);
+    for (std::uint32_t v = 0; v < 256; ++v) {
+        const std::uint32_t rgb = direct ? dc(v) : ic(v);
+        const bool clear = a.transparent && v == a.transparentValue;
+        t.entry[v] = rgb | ((clear ? 0 : alpha) << 24);
+    }
+}
+
+// Pixels of a row through a table: kDepth bits each, leftmost pixel in the
+// most significant bits of a byte.
+template <int kDepth>
+void tableRow(const SwtColorTable& t, const std::uint8_t* s, std::uint8_t* dst, std::size_t w,
+              const std::uint8_t* alpha) noexcept {
+    constexpr unsigned kPerByte = 8 / kDepth;
+    constexpr unsigned kMask = (1u << kDepth) - 1;
+    if (!alpha) {
+        for (std::size_t x = 0; x < w; ++x) {
+            const unsigned shift = 8 - kDepth * (unsigned(x % kPerByte) + 1);
+            store32(dst + 4 * x, t.entry[(s[x / kPerByte] >> shift) & kMask]);
+        }
+    } else {
+        for (std::size_t x = 0; x < w; ++x) {
+            const unsigned shift = 8 - kDepth * (unsigned(x % kPerByte) + 1);
+            const std::uint32_t e = t.entry[(s[x / kPerByte] >> shift) & kMask];
+            store32(dst + 4 * x, e & (0x00FFFFFFu | (std::uint32_t(alpha[x]) << 24)));
+        }
+    }
+}
+
+void tableRow(const SwtColorTable& t, int depth, const ImageDescriptor& d, int y, std::uint8_t* dst) noexcept {
+    const std::uint8_t* s = rows::start(d, y);
+    const std::size_t w = rows::width(d);
+    const std::uint8_t* alpha =
+        t.perPixelAlpha ? d.alphaData + std::size_t(std::uint32_t(y)) * w : nullptr;
+    switch (depth) {
+        case 1: tableRow<1>(t, s, dst, w, alpha); break;
+        case 2: tableRow<2>(t, s, dst, w, alpha); break;
+        case 4: tableRow<4>(t, s, dst, w, alpha); break;
+        default: tableRow<8>(t, s, dst, w, alpha); break;
+    }
+}
+
+// Pixels wider than a table can cover: colour and alpha per pixel.
+template <class Fetch, class Color>
+void valueRow(const ImageDescriptor& d, int y, std::uint8_t* dst, Fetch fetch, Color color) noexcept {
+    const std::uint8_t* s = rows::start(d, y);
+    const std::size_t w = rows::width(d);
+    const AlphaRule a(d, y);
+    for (std::size_t x = 0; x < w; ++x) {
+        const std::uint32_t v = fetch(s, x);
+        std::uint32_t alpha = a.perPixel ? a.perPixel[x] : a.constant;
+        if (a.transparent && v == a.transparentValue) alpha = 0;
+        store32(dst + 4 * x, color(v) | (alpha << 24));
+    }
+}
+
+struct Fetch16 {
+    std::uint32_t operator()(const std::uint8_t* s, std::size_t x) const noexcept { return rows::load16(s + 2 * x); }
+};
+struct Fetch24 {
+    std::uint32_t operator()(const std::uint8_t* s, std::size_t x) const noexcept {
+        const std::uint8_t* p = s + 3 * x;
+        return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+    }
+};
+struct Fetch32 {
+    std::uint32_t operator()(const std::uint8_t* s, std::size_t x) const noexcept {
+        const std::uint32_t v = rows::load32(s + 4 * x);
+        return __builtin_bswap32(v);
+    }
+};
+
+}  // namespace
+
+void SwtDirect24Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
+    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Fetch24{}, DirectColor(d));
+}
+
+void SwtIndexed24Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
+    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Fetch24{}, IndexedColor(d));
+}
+
+void SwtDirect16Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
+    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Fetch16{}, DirectColor(d));
+}
+
+void SwtIndexed16Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
+    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Fetch16{}, IndexedColor(d));
+}
+
+SwtDirect8Reader::SwtDirect8Reader(const ImageDescriptor& d) noexcept { buildTable(table_, d, true); }
+
+void SwtDirect8Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
+    if (rows::inside(y, dst, d)) tableRow(table_, 8, d, y, dst);
+}
+
+SwtIndexed8Reader::SwtIndexed8Reader(const ImageDescriptor& d) noexcept { buildTable(table_, d, false); }
+
+void SwtIndexed8Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
+    if (rows::inside(y, dst, d)) tableRow(table_, 8, d, y, dst);
+}
+
+SwtDirectPackedReader::SwtDirectPackedReader(const ImageDescriptor& d) noexcept {
+    if (d.depth != 32) buildTable(table_, d, true);
+}
+
+void SwtDirectPackedReader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
+    if (!rows::inside(y, dst, d)) return;
+    if (d.depth == 32)
+        valueRow(d, y, dst, Fetch32{}, DirectColor(d));
+    else
+        tableRow(table_, d.depth, d, y, dst);
+}
+
+SwtIndexedPackedReader::SwtIndexedPackedReader(const ImageDescriptor& d) noexcept {
+    if (d.depth != 32) buildTable(table_, d, false);
+}
+
+void SwtIndexedPackedReader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
+    if (!rows::inside(y, dst, d)) return;
+    if (d.depth == 32)
+        valueRow(d, y, dst, Fetch32{}, IndexedColor(d));
+    else
+        tableRow(table_, d.depth, d, y, dst);
+}
+
+}  // namespace wyr

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+
+#include "wyr/imageops/RowReader.h"
+
+namespace wyr {
+
+// Readers of SWT image data (kind 0). Pixel values: depths 1, 2 and 4 put the
+// leftmost pixel in the most significant bits of a byte; 16 is read least
+// significant byte first; 24 and 32 most significant byte first. A direct
+// palette maps a value v to each channel as ((v & mask) shifted left by
+// shift, or right by -shift when negative, the count taken modulo 32) & 0xFF;
+// an indexed one through its 0x??RRGGBB entries, black beyond the palette's
+// end. Alpha, first rule that applies: the transparent pixel (raw value for
+// direct, index for indexed) is 0; a global alpha other than -1 gives its low
+// 8 bits; alpha data gives its byte; otherwise 255. Output is unpremultiplied.
+
+// The colour of every value of a depth of at most 8 bits, alpha folded in:
+// the table is built once per reader, so the pixel loop has no compare.
+struct SwtColorTable {
+    std::uint32_t entry[256];
+    bool perPixelAlpha;  // alpha data applies: an entry's alpha byte is 0xFF or 0 (transparent)
+};
+
+class SwtDirect24Reader final : public RowReader {
+public:
+    void convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept override;
+};
+
+class SwtIndexed24Reader final : public RowReader {
+public:
+    void convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept override;
+};
+
+class SwtDirect16Reader final : public RowReader {
+public:
+    void convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept override;
+};
+
+class SwtIndexed16Reader final : public RowReader {
+public:
+    void convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept override;
+};
+
+class SwtDirect8Reader final : public RowReader {
+public:
+    explicit SwtDirect8Reader(const ImageDescriptor& d) noexcept;
+    void convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept override;
+
+private:
+    SwtColorTable table_;
+};
+
+class SwtIndexed8Reader final : public RowReader {
+public:
+    explicit SwtIndexed8Reader(const ImageDescriptor& d) noexcept;
+    void convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept override;
+
+private:
+    SwtColorTable table_;
+};
+
+// Depths 1, 2, 4 (through a colour table) and 32.
+class SwtDirectPackedReader final : public RowReader {
+public:
+    explicit SwtDirectPackedReader(const ImageDescriptor& d) noexcept;
+    void convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept override;
+
+private:
+    SwtColorTable table_;
+};
+
+class SwtIndexedPackedReader final : public RowReader {
+public:
+    explicit SwtIndexedPackedReader(const ImageDescriptor& d) noexcept;
+    void convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept override;
+
+private:
+    SwtColorTable table_;
+};
+
+}  // namespace wyr
