@@ -10,6 +10,7 @@
 #include <agg_span_image_filter_rgba.h>
 
 #include "wyr/paint/CoverageSweep.h"
+#include "wyr/paint/ImageFilterSpanGenerator.h"
 #include "wyr/paint/ImageInterpolator.h"
 #include "wyr/paint/ImageRowCache.h"
 #include "wyr/paint/ImageRowSource.h"
@@ -202,8 +203,7 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap) {
     if (!deviceToImage(m, inv)) return;
     const unsigned hint = s.hint(HINT_INTERPOLATION);
     const ImageSampling sampling = samplingForHint(hint);
-    // AGG only hands out its tables for writing; it never writes them.
-    agg::image_filter_lut* filter = const_cast<agg::image_filter_lut*>(imageFilterForHint(hint));
+    const agg::image_filter_lut* filter = imageFilterForHint(hint);
     if ((sampling == ImageSampling::Filter || sampling == ImageSampling::Filter2x2) && !filter) return;
     const unsigned diameter = samplingDiameter(hint);
 
@@ -216,7 +216,7 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap) {
     o.opacity = extraAlpha;
     // One span moves |inv.shy| image rows per device pixel; the next span
     // starts |inv.sy| rows further; the kernel reads diameter rows around.
-    o.spanRows = std::fabs(inv.shy) * double(box.x2 - box.x1) + std::fabs(inv.sy) + diameter + 2;
+    o.spanRows = std::fabs(inv.shy) * double(box.x2 - box.x1) + std::fabs(inv.sy) + diameter + 1;
     if (overlapsTarget(d, target)) {
         o.snapshot = true;
         if (tiled) {
@@ -245,12 +245,12 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap) {
                 break;
             }
             case ImageSampling::Filter2x2: {
-                agg::span_image_filter_rgba_2x2<Accessor, ImageInterpolator> gen(accessor, interpolator, *filter);
+                ImageFilterSpanGenerator<Accessor, ImageInterpolator, true> gen(accessor, interpolator, *filter);
                 sweepImage(g, target, gen, premultiplied);
                 break;
             }
             case ImageSampling::Filter: {
-                agg::span_image_filter_rgba<Accessor, ImageInterpolator> gen(accessor, interpolator, *filter);
+                ImageFilterSpanGenerator<Accessor, ImageInterpolator, false> gen(accessor, interpolator, *filter);
                 sweepImage(g, target, gen, premultiplied);
                 break;
             }

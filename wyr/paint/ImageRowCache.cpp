@@ -77,11 +77,11 @@ unsigned ImageRowCache::windowSlots(const Options& o) const noexcept {
     // Tiles read every row once per tile: keep them all when that is affordable.
     if (o.tiled && std::size_t(h) * rowBytes_ <= kTiledBudget) return h;
     // Otherwise the window covers what one span reaches and what the next
-    // one reaches beyond it (twice the reach, with room for rounding); a
-    // draw that does not meet rows in order gets every row.
+    // one reaches beyond it (twice the reach); a draw that does not meet rows
+    // in order gets every row.
     const double reach = o.spanRows;
-    if (!(reach >= 0) || !(reach * 2 + 2 < double(h))) return h;
-    return std::min(h, std::max(kMinWindow, unsigned(std::ceil(reach * 2)) + 2));
+    if (!(reach >= 0) || !(reach * 2 < double(h))) return h;
+    return std::min(h, std::max(kMinWindow, unsigned(std::ceil(reach * 2))));
 }
 
 const std::uint8_t* ImageRowCache::cachedRow(int yRow) noexcept {

@@ -38,6 +38,26 @@ struct FilterTables {
         lut[12].calculate(agg::image_filter_sinc(2.0));
         lut[13].calculate(agg::image_filter_lanczos(2.0));
         lut[14].calculate(agg::image_filter_blackman(2.0));
+        for (agg::image_filter_lut& t : lut) exactPhases(t);
+    }
+
+    // AGG normalises each subpixel phase, then mirrors one half of the table
+    // onto the other, which leaves some phases a step away from 1.0. The
+    // difference goes to the phase's largest weight, so every phase sums to
+    // exactly 16384 (the tables are ours until they are handed out).
+    static void exactPhases(agg::image_filter_lut& t) {
+        auto* w = const_cast<agg::int16*>(t.weight_array());
+        const unsigned d = t.diameter();
+        for (unsigned i = 0; i < agg::image_subpixel_scale; ++i) {
+            int sum = 0;
+            unsigned top = i;
+            for (unsigned j = 0; j < d; ++j) {
+                const unsigned k = j * agg::image_subpixel_scale + i;
+                sum += w[k];
+                if (w[k] > w[top]) top = k;
+            }
+            w[top] = agg::int16(w[top] + (agg::image_filter_scale - sum));
+        }
     }
 };
 

@@ -8,8 +8,8 @@ namespace wyr {
 enum class ImageSampling {
     Nearest,   // span_image_filter_rgba_nn
     Bilinear,  // span_image_filter_rgba_bilinear
-    Filter2x2, // span_image_filter_rgba_2x2 over a kernel of radius 1
-    Filter,    // span_image_filter_rgba over any kernel
+    Filter2x2, // a kernel of radius 1, two taps per axis (AGG's 2x2 sampling)
+    Filter,    // any kernel over its whole diameter (AGG's general sampling)
 };
 
 // The sampling of a hint value: 0 nearest, 1 bilinear, 2..16 AGG's kernels
