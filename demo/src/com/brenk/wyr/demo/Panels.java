@@ -7,8 +7,12 @@ import com.brenk.wyr.demo.panels.DevicePen;
 import com.brenk.wyr.demo.panels.ExtraAlpha;
 import com.brenk.wyr.demo.panels.FillRules;
 import com.brenk.wyr.demo.panels.FilledShapes;
+import com.brenk.wyr.demo.panels.ForeignImages;
+import com.brenk.wyr.demo.panels.ImageSamplings;
+import com.brenk.wyr.demo.panels.ImageTransforms;
 import com.brenk.wyr.demo.panels.Outlines;
 import com.brenk.wyr.demo.panels.Strokes;
+import com.brenk.wyr.demo.panels.TextureWraps;
 import com.brenk.wyr.demo.panels.Transforms;
 
 import java.util.List;
@@ -28,6 +32,10 @@ public final class Panels {
                 new Strokes(),
                 new Outlines(),
                 new Dashes(),
-                new DevicePen());
+                new DevicePen(),
+                new ImageSamplings(),
+                new ImageTransforms(),
+                new TextureWraps(),
+                new ForeignImages());
     }
 }
