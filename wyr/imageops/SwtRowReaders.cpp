@@ -2,6 +2,12 @@
 
 #include "wyr/imageops/RowAccess.h"
 
+// The per-pixel loops are plain shifts, masks and table loads over whole
+// rows: let the compiler vectorise them whatever the build's level.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("tree-vectorize")
+#endif
+
 namespace wyr {
 
 namespace {
@@ -76,7 +82,14 @@ void tableRow(const SwtColorTable& t, const std::uint8_t* s, std::uint8_t* dst, 
     constexpr unsigned kPerByte = 8 / kDepth;
     constexpr unsigned kMask = (1u << kDepth) - 1;
     if (!alpha) {
-        for (std::size_t x = 0; x < w; ++x) {
+        // Whole bytes first, each giving kPerByte pixels; then the rest.
+        const std::size_t whole = w / kPerByte;
+        for (std::size_t i = 0; i < whole; ++i) {
+            const unsigned b = s[i];
+            for (unsigned k = 0; k < kPerByte; ++k)
+                store32(dst + 4 * (i * kPerByte + k), t.entry[(b >> (8 - kDepth * (k + 1))) & kMask]);
+        }
+        for (std::size_t x = whole * kPerByte; x < w; ++x) {
             const unsigned shift = 8 - kDepth * (unsigned(x % kPerByte) + 1);
             store32(dst + 4 * x, t.entry[(s[x / kPerByte] >> shift) & kMask]);
         }
