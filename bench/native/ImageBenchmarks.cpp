@@ -1,88 +1,102 @@
-// Google Benchmark cases for image drawing and textures: the 1:1 copy, every
-// sampling through one rotation, textures, many small icons (the per-call
-// cost, with the filter tables built once) and a foreign image's rows.
+// Row readers on 1024-pixel rows, each beside a memcpy of the same output
+// bytes measured in the same run: the copy is the floor any conversion that
+// writes 4 KiB per row can reach.
 #include <benchmark/benchmark.h>
 
-#include <string>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <vector>
 
-#include "ImageScenes.h"
-#include "support/Entries.h"
-
-#define WYR(name) Java_com_brenk_wyr_internal_WYR_##name
-
-using namespace wyrbench;
+#include "wyr/imageops/ImageDescriptor.h"
+#include "wyr/imageops/RowReader.h"
 
 namespace {
 
-template <class F>
-void frames(benchmark::State& state, WyrImageCanvas& c, F&& frame) {
-    int n = 0;
+constexpr int kWidth = 1024;
+constexpr int kRows = 16;  // 64 KiB of output: stays in the caches, like a row cache's window
+
+struct Layout {
+    const char* name;
+    int kind, depth;
+    bool direct;
+    int alphaMode, transparentPixel;
+    bool alphaData;
+};
+
+const Layout kLayouts[] = {
+    {"swt 1-bit indexed", 0, 1, false, -1, -1, false},
+    {"swt 2-bit indexed", 0, 2, false, -1, -1, false},
+    {"swt 4-bit indexed", 0, 4, false, -1, -1, false},
+    {"swt 8-bit indexed", 0, 8, false, -1, -1, false},
+    {"swt 8-bit indexed + alpha data", 0, 8, false, -1, 3, true},
+    {"swt 8-bit direct", 0, 8, true, -1, -1, false},
+    {"swt 16-bit direct", 0, 16, true, -1, -1, false},
+    {"swt 16-bit indexed", 0, 16, false, -1, -1, false},
+    {"swt 24-bit direct", 0, 24, true, -1, -1, false},
+    {"swt 24-bit direct + alpha data", 0, 24, true, -1, -1, true},
+    {"swt 24-bit indexed", 0, 24, false, -1, -1, false},
+    {"swt 32-bit direct", 0, 32, true, -1, -1, false},
+    {"swt 32-bit indexed", 0, 32, false, -1, -1, false},
+    {"1 int rgb", 1, 32, false, 0, -1, false},
+    {"2 int argb", 2, 32, false, 0, -1, false},
+    {"4 int bgr", 4, 32, false, 0, -1, false},
+    {"5 3-byte bgr", 5, 24, false, 0, -1, false},
+    {"6 4-byte abgr", 6, 32, false, 0, -1, false},
+    {"8 ushort 565", 8, 16, false, 0, -1, false},
+    {"9 ushort 555", 9, 16, false, 0, -1, false},
+    {"14 native", 14, 32, false, 1, -1, false},
+};
+
+int bytesPerPixelTimes8(const Layout& l) {
+    if (l.kind == 0) return l.depth;
+    return int(wyr::imageRowBytes(l.kind, 0, 1)) * 8;
+}
+
+void BM_RowReader(benchmark::State& state) {
+    const Layout& l = kLayouts[state.range(0)];
+    const int bytesPerLine = (kWidth * bytesPerPixelTimes8(l) / 8 + 3) & ~3;
+    std::vector<std::uint8_t> data(std::size_t(bytesPerLine) * kRows), alpha(std::size_t(kWidth) * kRows);
+    std::mt19937 rng(1);
+    for (auto& b : data) b = std::uint8_t(rng());
+    for (auto& b : alpha) b = std::uint8_t(rng());
+    // Indexed palettes cover 256 entries; wider values mostly fall past the end (black).
+    std::vector<std::int32_t> palette(256);
+    for (auto& p : palette) p = std::int32_t(rng());
+    const std::vector<std::int32_t> masks = l.depth == 16 ? std::vector<std::int32_t>{0x7C00, -7, 0x03E0, -2, 0x1F, 3}
+                                                          : std::vector<std::int32_t>{0xFF0000, -16, 0xFF00, -8, 0xFF, 0};
+    wyr::ImageDescriptor d;
+    const std::int32_t info[7] = {l.direct ? 1 : 0, kWidth, kRows, l.depth, bytesPerLine, l.alphaMode,
+                                  l.kind == 0 ? l.transparentPixel : l.kind};
+    d.palette = l.direct ? masks.data() : palette.data();
+    d.paletteLength = int(l.direct ? masks.size() : palette.size());
+    d.data = data.data();
+    d.alphaData = l.alphaData ? alpha.data() : nullptr;
+    wyr::describeImageData(d, info, nullptr, l.kind == 0);
+    std::unique_ptr<wyr::RowReader> reader(wyr::createRowReader(d));
+    std::vector<std::uint8_t> out(reader->rowBytes(d) * kRows);
     for (auto _ : state) {
-        if ((n++ & 15) == 0) {
-            state.PauseTiming();
-            c.clear();
-            state.ResumeTiming();
-        }
-        frame();
+        for (int y = 0; y < kRows; ++y) reader->convertRow(y, out.data() + std::size_t(y) * 4 * kWidth, d);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
     }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kRows * 4 * kWidth);
+    state.SetLabel(l.name);
 }
+BENCHMARK(BM_RowReader)->DenseRange(0, int(sizeof(kLayouts) / sizeof(kLayouts[0])) - 1);
 
-void BM_ImageOneToOne(benchmark::State& state) {
-    WyrImageCanvas c;
-    static const double identity[6] = {1, 0, 0, 1, 0, 0};
-    const float alpha = state.range(0) ? 0.5f : 1.0f;
-    frames(state, c, [&] { c.drawPicture(identity, 0, alpha); });
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * kCanvasSize * kCanvasSize * 4);
-    state.SetLabel(state.range(0) ? "1024x1024, extra alpha 0.5" : "1024x1024 onto 1024x1024");
+// The same output bytes copied: 16 rows of 4 KiB.
+void BM_RowReaderMemcpy(benchmark::State& state) {
+    std::vector<std::uint8_t> in(std::size_t(4) * kWidth * kRows, 7), out(in.size());
+    for (auto _ : state) {
+        for (int y = 0; y < kRows; ++y)
+            std::memcpy(out.data() + std::size_t(y) * 4 * kWidth, in.data() + std::size_t(y) * 4 * kWidth, 4 * kWidth);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kRows * 4 * kWidth);
+    state.SetLabel("memcpy of the output");
 }
-BENCHMARK(BM_ImageOneToOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-void BM_ImageRotated(benchmark::State& state) {
-    WyrImageCanvas c;
-    const int hint = int(state.range(0));
-    frames(state, c, [&] { c.drawPicture(imageSources().rotated, hint, 1.0f); });
-    static const char* names[17] = {"nearest", "bilinear", "bicubic", "spline16", "spline36", "hanning",
-                                    "hamming", "hermite", "kaiser", "quadric", "catrom", "gaussian",
-                                    "bessel", "mitchell", "sinc", "lanczos", "blackman"};
-    state.SetLabel(names[hint]);
-}
-BENCHMARK(BM_ImageRotated)->DenseRange(0, 16)->Unit(benchmark::kMillisecond);
-
-void BM_TextureFill(benchmark::State& state) {
-    WyrImageCanvas c;
-    const double anchor[6] = {1, 0, 0, 1, kTileAnchorX, kTileAnchorY};
-    const double scaled[6] = {1.7, 0.3, -0.3, 1.7, kTileAnchorX, kTileAnchorY};
-    const int repeat = state.range(0) ? 0x0202 : 0x0101;
-    const bool rotated = state.range(1) != 0;
-    frames(state, c, [&] { c.fillTexture(repeat, rotated ? scaled : anchor, 1); });
-    state.SetLabel(std::string(state.range(0) ? "reflect" : "repeat") + (rotated ? ", rotated and scaled, bilinear" : ", 1:1"));
-}
-BENCHMARK(BM_TextureFill)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
-
-void BM_Icons(benchmark::State& state) {
-    WyrImageCanvas c;
-    frames(state, c, [&] { c.draw(IMAGE_ICONS); });
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * kIconCount);
-    state.SetLabel("16x16, rotated, bilinear");
-}
-BENCHMARK(BM_Icons)->Unit(benchmark::kMillisecond);
-
-// A foreign 3-byte BGR image through the row cache, scaled.
-void BM_ForeignImage(benchmark::State& state) {
-    WyrImageCanvas c;
-    std::vector<jbyte> data(std::size_t(kCanvasSize) * kCanvasSize * 3);
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = jbyte(i * 7);
-    std::vector<jint> info{0, kCanvasSize, kCanvasSize, 24, kCanvasSize * 3, 0, 5};
-    std::vector<jdouble> m{0.9, 0, 0, 0.9, 30, 30};
-    BenchJni jni;
-    jintArray infoArray = jni.ints(info);
-    jbyteArray dataArray = jni.bytes(data);
-    jdoubleArray mArray = jni.doubles(m);
-    WYR(setHintValue)(jni.env(), nullptr, c.graphics(), 0xF800, 1);
-    frames(state, c, [&] { WYR(drawAWTImage__I_3I_3D_3B)(jni.env(), nullptr, c.graphics(), infoArray, mArray, dataArray); });
-    state.SetLabel("1024x1024 3-byte BGR, x0.9, bilinear");
-}
-BENCHMARK(BM_ForeignImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowReaderMemcpy);
 
 }  // namespace

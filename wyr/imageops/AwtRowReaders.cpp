@@ -4,6 +4,12 @@
 
 #include "wyr/imageops/RowAccess.h"
 
+// The per-pixel loops are plain shifts, masks and table loads over whole
+// rows: let the compiler vectorise them whatever the build's level.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("tree-vectorize")
+#endif
+
 namespace wyr {
 
 using rows::load16;
@@ -38,7 +44,11 @@ void ThreeByteBgrReader::convertRow(int y, std::uint8_t* dst, const ImageDescrip
     if (!rows::inside(y, dst, d)) return;
     const std::uint8_t* s = rows::start(d, y);
     const std::size_t w = rows::width(d);
-    for (std::size_t x = 0; x < w; ++x) {
+    // Four bytes loaded at once, the fourth (the next pixel's) masked off;
+    // the last pixel byte by byte, so nothing past the row is read.
+    std::size_t x = 0;
+    for (; x + 1 < w; ++x) store32(dst + 4 * x, 0xFF000000u | (load32(s + 3 * x) & 0xFFFFFF));
+    for (; x < w; ++x) {
         const std::uint8_t* p = s + 3 * x;
         store32(dst + 4 * x, 0xFF000000u | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0]);
     }

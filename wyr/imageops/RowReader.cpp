@@ -17,12 +17,6 @@ std::size_t RowReader::rowBytes(const ImageDescriptor& d) const noexcept {
 namespace {
 
 template <class Direct, class Indexed>
-RowReader* pair(const ImageDescriptor& d) noexcept {
-    if (d.isDirect) return new (std::nothrow) Direct;
-    return new (std::nothrow) Indexed;
-}
-
-template <class Direct, class Indexed>
 RowReader* tablePair(const ImageDescriptor& d) noexcept {
     if (d.isDirect) return new (std::nothrow) Direct(d);
     return new (std::nothrow) Indexed(d);
@@ -30,8 +24,10 @@ RowReader* tablePair(const ImageDescriptor& d) noexcept {
 
 RowReader* createSwtReader(const ImageDescriptor& d) noexcept {
     switch (d.depth) {
-        case 24: return pair<SwtDirect24Reader, SwtIndexed24Reader>(d);
-        case 16: return pair<SwtDirect16Reader, SwtIndexed16Reader>(d);
+        case 24: return d.isDirect ? static_cast<RowReader*>(new (std::nothrow) SwtDirect24Reader(d))
+                                   : new (std::nothrow) SwtIndexed24Reader;
+        case 16: return d.isDirect ? static_cast<RowReader*>(new (std::nothrow) SwtDirect16Reader(d))
+                                   : new (std::nothrow) SwtIndexed16Reader;
         case 8: return tablePair<SwtDirect8Reader, SwtIndexed8Reader>(d);
         case 1:
         case 2:

@@ -2,6 +2,12 @@
 
 #include "wyr/imageops/RowAccess.h"
 
+// The per-pixel loops are plain shifts, masks and table loads over whole
+// rows: let the compiler vectorise them whatever the build's level.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("tree-vectorize")
+#endif
+
 namespace wyr {
 
 namespace {
@@ -76,7 +82,14 @@ void tableRow(const SwtColorTable& t, const std::uint8_t* s, std::uint8_t* dst, 
     constexpr unsigned kPerByte = 8 / kDepth;
     constexpr unsigned kMask = (1u << kDepth) - 1;
     if (!alpha) {
-        for (std::size_t x = 0; x < w; ++x) {
+        // Whole bytes first, each giving kPerByte pixels; then the rest.
+        const std::size_t whole = w / kPerByte;
+        for (std::size_t i = 0; i < whole; ++i) {
+            const unsigned b = s[i];
+            for (unsigned k = 0; k < kPerByte; ++k)
+                store32(dst + 4 * (i * kPerByte + k), t.entry[(b >> (8 - kDepth * (k + 1))) & kMask]);
+        }
+        for (std::size_t x = whole * kPerByte; x < w; ++x) {
             const unsigned shift = 8 - kDepth * (unsigned(x % kPerByte) + 1);
             store32(dst + 4 * x, t.entry[(s[x / kPerByte] >> shift) & kMask]);
         }
@@ -102,52 +115,101 @@ void tableRow(const SwtColorTable& t, int depth, const ImageDescriptor& d, int y
     }
 }
 
-// Pixels wider than a table can cover: colour and alpha per pixel.
-template <class Fetch, class Color>
-void valueRow(const ImageDescriptor& d, int y, std::uint8_t* dst, Fetch fetch, Color color) noexcept {
-    const std::uint8_t* s = rows::start(d, y);
-    const std::size_t w = rows::width(d);
-    const AlphaRule a(d, y);
+// Pixels wider than a table can cover: colour and alpha per pixel, with the
+// alpha rule resolved once per row into one of four loops.
+template <bool kAlphaData, bool kTransparent, class Pixel>
+void valueRow(const std::uint8_t* s, std::uint8_t* dst, std::size_t w, const AlphaRule& a, Pixel pixel) noexcept {
     for (std::size_t x = 0; x < w; ++x) {
-        const std::uint32_t v = fetch(s, x);
-        std::uint32_t alpha = a.perPixel ? a.perPixel[x] : a.constant;
-        if (a.transparent && v == a.transparentValue) alpha = 0;
-        store32(dst + 4 * x, color(v) | (alpha << 24));
+        std::uint32_t v, rgb;
+        pixel(s, x, v, rgb);
+        std::uint32_t alpha = kAlphaData ? a.perPixel[x] : a.constant;
+        if (kTransparent && v == a.transparentValue) alpha = 0;
+        store32(dst + 4 * x, rgb | (alpha << 24));
     }
 }
 
-struct Fetch16 {
-    std::uint32_t operator()(const std::uint8_t* s, std::size_t x) const noexcept { return rows::load16(s + 2 * x); }
-};
-struct Fetch24 {
-    std::uint32_t operator()(const std::uint8_t* s, std::size_t x) const noexcept {
-        const std::uint8_t* p = s + 3 * x;
-        return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+template <class Pixel>
+void valueRow(const ImageDescriptor& d, int y, std::uint8_t* dst, Pixel pixel) noexcept {
+    const std::uint8_t* s = rows::start(d, y);
+    const std::size_t w = rows::width(d);
+    const AlphaRule a(d, y);
+    if (a.perPixel) {
+        if (a.transparent) valueRow<true, true>(s, dst, w, a, pixel);
+        else valueRow<true, false>(s, dst, w, a, pixel);
+    } else {
+        if (a.transparent) valueRow<false, true>(s, dst, w, a, pixel);
+        else valueRow<false, false>(s, dst, w, a, pixel);
+    }
+}
+
+// Pixel values: 16 bits least significant byte first, 24 and 32 most
+// significant first.
+inline std::uint32_t value16(const std::uint8_t* p) noexcept { return p[0] | (std::uint32_t(p[1]) << 8); }
+inline std::uint32_t value24(const std::uint8_t* p) noexcept {
+    return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+}
+inline std::uint32_t value32(const std::uint8_t* p) noexcept { return __builtin_bswap32(rows::load32(p)); }
+
+void buildDirectTables(SwtDirectTables& t, const ImageDescriptor& d) noexcept {
+    const DirectColor c(d);
+    for (std::uint32_t k = 0; k < 4; ++k)
+        for (std::uint32_t b = 0; b < 256; ++b) t.byteColor[k][b] = c(b << (8 * k));
+}
+
+struct Direct16 {
+    const SwtDirectTables& t;
+    void operator()(const std::uint8_t* s, std::size_t x, std::uint32_t& v, std::uint32_t& rgb) const noexcept {
+        const std::uint8_t* p = s + 2 * x;
+        v = value16(p);
+        rgb = t.byteColor[0][p[0]] | t.byteColor[1][p[1]];
     }
 };
-struct Fetch32 {
-    std::uint32_t operator()(const std::uint8_t* s, std::size_t x) const noexcept {
-        const std::uint32_t v = rows::load32(s + 4 * x);
-        return __builtin_bswap32(v);
+struct Direct24 {
+    const SwtDirectTables& t;
+    void operator()(const std::uint8_t* s, std::size_t x, std::uint32_t& v, std::uint32_t& rgb) const noexcept {
+        const std::uint8_t* p = s + 3 * x;
+        v = value24(p);
+        rgb = t.byteColor[2][p[0]] | t.byteColor[1][p[1]] | t.byteColor[0][p[2]];
+    }
+};
+struct Direct32 {
+    const SwtDirectTables& t;
+    void operator()(const std::uint8_t* s, std::size_t x, std::uint32_t& v, std::uint32_t& rgb) const noexcept {
+        const std::uint8_t* p = s + 4 * x;
+        v = value32(p);
+        rgb = t.byteColor[3][p[0]] | t.byteColor[2][p[1]] | t.byteColor[1][p[2]] | t.byteColor[0][p[3]];
+    }
+};
+template <int kBytes>
+struct Indexed {
+    IndexedColor color;
+    void operator()(const std::uint8_t* s, std::size_t x, std::uint32_t& v, std::uint32_t& rgb) const noexcept {
+        const std::uint8_t* p = s + kBytes * x;
+        v = kBytes == 2 ? value16(p) : kBytes == 3 ? value24(p) : value32(p);
+        rgb = color(v);
     }
 };
 
 }  // namespace
 
+SwtDirect24Reader::SwtDirect24Reader(const ImageDescriptor& d) noexcept { buildDirectTables(tables_, d); }
+
 void SwtDirect24Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
-    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Fetch24{}, DirectColor(d));
+    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Direct24{tables_});
 }
 
 void SwtIndexed24Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
-    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Fetch24{}, IndexedColor(d));
+    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Indexed<3>{IndexedColor(d)});
 }
 
+SwtDirect16Reader::SwtDirect16Reader(const ImageDescriptor& d) noexcept { buildDirectTables(tables_, d); }
+
 void SwtDirect16Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
-    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Fetch16{}, DirectColor(d));
+    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Direct16{tables_});
 }
 
 void SwtIndexed16Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
-    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Fetch16{}, IndexedColor(d));
+    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Indexed<2>{IndexedColor(d)});
 }
 
 SwtDirect8Reader::SwtDirect8Reader(const ImageDescriptor& d) noexcept { buildTable(table_, d, true); }
@@ -163,13 +225,16 @@ void SwtIndexed8Reader::convertRow(int y, std::uint8_t* dst, const ImageDescript
 }
 
 SwtDirectPackedReader::SwtDirectPackedReader(const ImageDescriptor& d) noexcept {
-    if (d.depth != 32) buildTable(table_, d, true);
+    if (d.depth == 32)
+        buildDirectTables(tables_, d);
+    else
+        buildTable(table_, d, true);
 }
 
 void SwtDirectPackedReader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
     if (!rows::inside(y, dst, d)) return;
     if (d.depth == 32)
-        valueRow(d, y, dst, Fetch32{}, DirectColor(d));
+        valueRow(d, y, dst, Direct32{tables_});
     else
         tableRow(table_, d.depth, d, y, dst);
 }
@@ -181,7 +246,7 @@ SwtIndexedPackedReader::SwtIndexedPackedReader(const ImageDescriptor& d) noexcep
 void SwtIndexedPackedReader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
     if (!rows::inside(y, dst, d)) return;
     if (d.depth == 32)
-        valueRow(d, y, dst, Fetch32{}, IndexedColor(d));
+        valueRow(d, y, dst, Indexed<4>{IndexedColor(d)});
     else
         tableRow(table_, d.depth, d, y, dst);
 }

@@ -23,9 +23,20 @@ struct SwtColorTable {
     bool perPixelAlpha;  // alpha data applies: an entry's alpha byte is 0xFF or 0 (transparent)
 };
 
+// A direct palette's colour of a wide value, byte by byte: masking and
+// shifting distribute over OR, so colour(v) is the OR of byteColor[k][byte k
+// of v] (k = 0 the least significant byte), three or four loads per pixel.
+struct SwtDirectTables {
+    std::uint32_t byteColor[4][256];
+};
+
 class SwtDirect24Reader final : public RowReader {
 public:
+    explicit SwtDirect24Reader(const ImageDescriptor& d) noexcept;
     void convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept override;
+
+private:
+    SwtDirectTables tables_;
 };
 
 class SwtIndexed24Reader final : public RowReader {
@@ -35,7 +46,11 @@ public:
 
 class SwtDirect16Reader final : public RowReader {
 public:
+    explicit SwtDirect16Reader(const ImageDescriptor& d) noexcept;
     void convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept override;
+
+private:
+    SwtDirectTables tables_;
 };
 
 class SwtIndexed16Reader final : public RowReader {
@@ -68,7 +83,8 @@ public:
     void convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept override;
 
 private:
-    SwtColorTable table_;
+    SwtColorTable table_;      // depths 1, 2, 4
+    SwtDirectTables tables_;   // depth 32
 };
 
 class SwtIndexedPackedReader final : public RowReader {

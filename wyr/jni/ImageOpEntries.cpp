@@ -1,8 +1,6 @@
 // Operations on pixel regions: each arrives with its operation.
 #include "wyr/jni/EntryPoint.h"
 
-WYR_ENTRY(void, convertData)(JNIEnv*, jclass, jintArray, jintArray, jbyteArray, jintArray, jbyteArray) noexcept {}
-
 WYR_ENTRY(void, coerceData___3I_3IZ)(JNIEnv*, jclass, jintArray, jintArray, jboolean) noexcept {}
 
 WYR_ENTRY(void, coerceData__I_3IZ)(JNIEnv*, jclass, jint, jintArray, jboolean) noexcept {}

@@ -8,6 +8,7 @@ import com.brenk.wyr.demo.panels.ExtraAlpha;
 import com.brenk.wyr.demo.panels.FillRules;
 import com.brenk.wyr.demo.panels.FilledShapes;
 import com.brenk.wyr.demo.panels.ForeignImages;
+import com.brenk.wyr.demo.panels.ImageLayouts;
 import com.brenk.wyr.demo.panels.ImageSamplings;
 import com.brenk.wyr.demo.panels.ImageTransforms;
 import com.brenk.wyr.demo.panels.Outlines;
@@ -36,6 +37,7 @@ public final class Panels {
                 new ImageSamplings(),
                 new ImageTransforms(),
                 new TextureWraps(),
-                new ForeignImages());
+                new ForeignImages(),
+                new ImageLayouts());
     }
 }
