@@ -90,7 +90,5 @@ IMAGE_ENTRY(jlong, memcpyCanvas)(JNIEnv*, jclass) {
     const auto t0 = std::chrono::steady_clock::now();
     std::memcpy(b.data(), a.data(), a.size() * 4);
     const auto t1 = std::chrono::steady_clock::now();
-    static volatile std::uint32_t sink;
-    sink = b[12345];
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count();
 }

@@ -195,7 +195,7 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap) {
         if (!rows.ok()) return;
         TranslatedImageSpanGenerator gen(rows, tx, ty, ex, ey, ImageRowCache::opacityOf(extraAlpha),
                                          sourcePremultiplied);
-        sweepImage(g, target, gen, sourcePremultiplied);
+        sweepSpans(g, target, gen);  // clamps colour to alpha itself
         return;
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include <agg_color_rgba.h>
 
@@ -17,6 +18,8 @@ namespace wyr {
 class TranslatedImageSpanGenerator {
 public:
     // tx, ty: the translation, already reduced by whole tiles on tiled axes.
+    // premultiplied: the rows are premultiplied, and colour above alpha is
+    // clamped to it on the way.
     TranslatedImageSpanGenerator(ImageRowCache& rows, std::int64_t tx, std::int64_t ty, ImageEdge x, ImageEdge y,
                                  unsigned opacity, bool premultiplied) noexcept
         : rows_(&rows), tx_(tx), ty_(ty), ex_(x), ey_(y), opacity_(opacity), premultiplied_(premultiplied) {}
@@ -45,7 +48,11 @@ public:
                 copyBackwards(span + i, row + 4 * c, unsigned(std::min<std::int64_t>(run, len - i)));
             } else {
                 run = w - c;
-                copyForwards(span + i, row + 4 * c, unsigned(std::min<std::int64_t>(run, len - i)));
+                if (premultiplied_) {
+                    copyForwards<true>(span + i, row + 4 * c, unsigned(std::min<std::int64_t>(run, len - i)));
+                } else {
+                    copyForwards<false>(span + i, row + 4 * c, unsigned(std::min<std::int64_t>(run, len - i)));
+                }
             }
             const unsigned n = unsigned(std::min<std::int64_t>(run, len - i));
             i += n;
@@ -70,14 +77,32 @@ public:
     }
 
 private:
-    static agg::rgba8 colorAt(const std::uint8_t* p) noexcept { return agg::rgba8(p[2], p[1], p[0], p[3]); }
-    static void copyForwards(agg::rgba8* out, const std::uint8_t* p, unsigned n) noexcept {
-        for (unsigned k = 0; k < n; ++k, p += 4) out[k] = colorAt(p);
+    agg::rgba8 colorAt(const std::uint8_t* p) const noexcept {
+        agg::rgba8 c(p[2], p[1], p[0], p[3]);
+        if (premultiplied_) c.r = std::min(c.r, c.a), c.g = std::min(c.g, c.a), c.b = std::min(c.b, c.a);
+        return c;
     }
-    static void copyBackwards(agg::rgba8* out, const std::uint8_t* p, unsigned n) noexcept {
+    // The run that matters for speed: whole 32-bit pixels, B and R swapped
+    // (AGG's colour holds r, g, b, a in memory), colour clamped to alpha for
+    // premultiplied rows; the loop vectorises.
+    template <bool Clamp>
+    static void copyForwards(agg::rgba8* out, const std::uint8_t* p, unsigned n) noexcept {
+        static_assert(sizeof(agg::rgba8) == 4);
+        auto* o = reinterpret_cast<std::uint8_t*>(out);
+        for (unsigned k = 0; k < n; ++k) {
+            std::uint32_t v;
+            std::memcpy(&v, p + 4 * std::size_t(k), 4);
+            std::uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+            const std::uint32_t a = v >> 24;
+            if (Clamp) r = std::min(r, a), g = std::min(g, a), b = std::min(b, a);
+            const std::uint32_t w = r | g << 8 | b << 16 | a << 24;
+            std::memcpy(o + 4 * std::size_t(k), &w, 4);
+        }
+    }
+    void copyBackwards(agg::rgba8* out, const std::uint8_t* p, unsigned n) const noexcept {
         for (unsigned k = 0; k < n; ++k, p -= 4) out[k] = colorAt(p);
     }
-    static void copyRepeated(agg::rgba8* out, const std::uint8_t* p, unsigned n) noexcept {
+    void copyRepeated(agg::rgba8* out, const std::uint8_t* p, unsigned n) const noexcept {
         const agg::rgba8 c = colorAt(p);
         for (unsigned k = 0; k < n; ++k) out[k] = c;
     }
