@@ -10,6 +10,7 @@
 #include "wyr/geometry/DashPattern.h"
 #include "wyr/geometry/Hints.h"
 #include "wyr/geometry/Paint.h"
+#include "wyr/geometry/PatternStroke.h"
 #include "wyr/geometry/RasterizeAndPaint.h"
 #include "wyr/geometry/StrokePen.h"
 #include "wyr/geometry/TransformedSource.h"
@@ -50,8 +51,8 @@ void withDashes(const Stroke& stroke, StrokePen pen, P& path, Next&& next) {
 // Builds the stroke outline of a device-space path and hands it to sink.
 template <class P, class Sink>
 void strokeOutlineInDeviceSpace(const GraphicsState& s, P& path, Sink&& sink) {
-    // Line patterns are drawn along the (dashed) path by their own renderer,
-    // which is not part of this build: such a paint strokes nothing yet.
+    // Line patterns are drawn along the (dashed) path by their own renderer
+    // (strokeInDeviceSpace): as an outline they stroke nothing.
     if (s.paint->kind() == PAINT_LINE_PATTERN) return;
     const StrokePen pen(*s.stroke, 1.0, 1.0);
     if (!pen.drawable()) return;
@@ -66,6 +67,7 @@ void strokeOutlineInDeviceSpace(const GraphicsState& s, P& path, Sink&& sink) {
 // curves flattened).
 template <class P>
 void strokeInDeviceSpace(Graphics& g, P& path) {
+    if (g.state().paint->kind() == PAINT_LINE_PATTERN) return patternLinesInDeviceSpace(g, path);
     strokeOutlineInDeviceSpace(g.state(), path, [&g](auto& outline) { rasterizeAndPaint(g, outline); });
 }
 
@@ -91,6 +93,7 @@ void strokeOutlineInUserSpace(const GraphicsState& s, P& path, const agg::trans_
 // Strokes a path given in user units, then maps the outline through matrix.
 template <class P>
 void strokeInUserSpace(Graphics& g, P& path, const agg::trans_affine& matrix) {
+    if (g.state().paint->kind() == PAINT_LINE_PATTERN) return patternLinesInUserSpace(g, path, matrix);
     strokeOutlineInUserSpace(g.state(), path, matrix, [&g](auto& outline) { rasterizeAndPaint(g, outline); });
 }
 

@@ -1,0 +1,16 @@
+// Line patterns.
+#include <new>
+
+#include "wyr/geometry/StateSlot.h"
+#include "wyr/jni/EntryPoint.h"
+#include "wyr/paint/LinePattern.h"
+
+using namespace wyr;
+
+WYR_ENTRY(void, setLinePattern)(JNIEnv*, jclass, jint graphics, jint image, jdouble value1, jdouble value2,
+                                jdouble value3) noexcept {
+    Graphics* g = graphicsFrom(graphics);
+    NativeImage* source = nativeImageFrom(image);
+    if (!g || !source) return;
+    install(g->state().paint, new (std::nothrow) LinePattern(source, value1, value2, value3));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "wyr/geometry/Paint.h"
+#include "wyr/paint/TexturePaint.h"
+
+namespace wyr {
+
+// An image drawn along outlined shapes: its height is the thickness of the
+// band, its width the period along the line. Filled shapes tile the image as
+// a repeating texture from the user-space origin.
+class LinePattern final : public Paint {
+public:
+    // The three numbers are kept with the pattern; drawing does not read them.
+    LinePattern(NativeImage* image, double value1, double value2, double value3) noexcept;
+
+    int kind() const noexcept override { return PAINT_LINE_PATTERN; }
+
+    // The image, anchored at the origin and repeated on both axes.
+    const TexturePaint& texture() const noexcept { return texture_; }
+    double value1() const noexcept { return value1_; }
+    double value2() const noexcept { return value2_; }
+    double value3() const noexcept { return value3_; }
+
+private:
+    static constexpr double kIdentity[6] = {1, 0, 0, 1, 0, 0};
+
+    double value1_;
+    double value2_;
+    double value3_;
+    TexturePaint texture_;
+};
+
+}  // namespace wyr
