@@ -87,6 +87,9 @@ void stroke(Graphics& g, S& source, unsigned flags) {
         const double* o = offsets[s.hint(HINT_STROKE_CONTROL) & 3];
         TransformedSource<S> path(source, &s.transform, o[0], o[1]);
         if (!pathIsFinite(path)) return;
+        // Line patterns clip their straight segments themselves, keeping the
+        // phase that clamping far-away vertices would change.
+        if (s.paint->kind() == PAINT_LINE_PATTERN && !(flags & SHAPE_CURVES)) return strokeInDeviceSpace(g, path);
         using Bounded = BoundedSource<TransformedSource<S>>;
         Bounded bounded(path, grown(s.clipBox, kMargin + reach), GUARD_CURVES);
         if (flags & SHAPE_CURVES) {
