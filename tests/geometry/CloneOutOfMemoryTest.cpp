@@ -14,13 +14,17 @@ TEST(CloneOutOfMemory, AFailedCloneGivesBackEveryReferenceItTook) {
     Canvas c(64, 64);
     JPath star;
     star.move(32, 2);
-    for (int i = 1; i < 200; ++i) star.line(32 + (i % 2 ? 10 : 30) * std::sin(i * 0.0314), 32 - (i % 2 ? 10 : 30) * std::cos(i * 0.0314));
+    for (int i = 1; i < 200; ++i) {
+        const double r = i % 2 ? 10 : 30;
+        star.line(32 + r * std::sin(i * 0.0314), 32 - r * std::cos(i * 0.0314));
+    }
     star.close();
     setClipPath(c, star);
     ASSERT_EQ(c.g()->state().flags & wyr::CLIP_RECT, 0u) << "the clone must have a clip path to copy";
     WYR(setPaint)(c.env(), nullptr, c.graphics, 0xFF336699);
     const wyr::GraphicsState& s = c.g()->state();
-    const int paintRefs = s.paint->refCount(), strokeRefs = s.stroke->refCount(), compositeRefs = s.composite->refCount();
+    const int paintRefs = s.paint->refCount(), strokeRefs = s.stroke->refCount();
+    const int compositeRefs = s.composite->refCount();
 
     int failures = 0;
     for (long nth = 1;; ++nth) {

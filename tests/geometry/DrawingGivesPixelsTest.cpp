@@ -41,9 +41,21 @@ TEST(DrawingGivesPixels, CallsThatDrawNothingStillLeaveTheClearColourToBlit) {
              WYR(setStroke)(c.env(), nullptr, c.graphics, 0, 0, 0, 10, nullptr, 0);
              WYR(drawLine)(c.env(), nullptr, c.graphics, 2, 2, 20, 20);
          }},
-        {"non-finite transform, fill", [](Canvas& c) { setTransform(c, {kNaN, 0, 0, 1, 0, 0}); WYR(fillRect)(c.env(), nullptr, c.graphics, 0, 0, 8, 8); }},
-        {"infinite transform, stroke", [](Canvas& c) { setTransform(c, {1, 0, 0, 1, kInf, 0}); WYR(drawRect)(c.env(), nullptr, c.graphics, 0, 0, 8, 8); }},
-        {"singular transform", [](Canvas& c) { setTransform(c, {0, 0, 0, 0, 0, 0}); WYR(fillOval)(c.env(), nullptr, c.graphics, 0, 0, 8, 8); }},
+        {"non-finite transform, fill",
+         [](Canvas& c) {
+             setTransform(c, {kNaN, 0, 0, 1, 0, 0});
+             WYR(fillRect)(c.env(), nullptr, c.graphics, 0, 0, 8, 8);
+         }},
+        {"infinite transform, stroke",
+         [](Canvas& c) {
+             setTransform(c, {1, 0, 0, 1, kInf, 0});
+             WYR(drawRect)(c.env(), nullptr, c.graphics, 0, 0, 8, 8);
+         }},
+        {"singular transform",
+         [](Canvas& c) {
+             setTransform(c, {0, 0, 0, 0, 0, 0});
+             WYR(fillOval)(c.env(), nullptr, c.graphics, 0, 0, 8, 8);
+         }},
         {"line outside the image", [](Canvas& c) { WYR(drawLine)(c.env(), nullptr, c.graphics, -50, -50, -40, -60); }},
         {"path of non-finite points",
          [](Canvas& c) {
