@@ -66,9 +66,11 @@ inline bool userBox(const agg::trans_affine& m, const GuardBox& device, double r
     return true;
 }
 
-inline void givePixels(NativeImage& image) noexcept {
+inline void givePixels(Graphics& g) noexcept {
+    NativeImage* image = g.image();
+    if (!image) return;
     DataBuffer* buffer = nullptr;
-    image.dataBuffer(buffer);
+    image->dataBuffer(buffer);
     Counted<DataBuffer> held(buffer);
     if (buffer) buffer->renderingBuffer();
 }
@@ -126,14 +128,13 @@ void stroke(Graphics& g, S& source, unsigned flags) {
 // or user space. S is VertexSource, agg::bezier_arc or agg::rounded_rect.
 template <class S>
 void render(Graphics& g, S& source, unsigned flags) {
-    NativeImage* target = g.image();
-    if (!target) return;
+    if (!g.image()) return;
     GraphicsState& s = g.state();
     if (s.clipBox.empty()) return;
     // The buffer gets its pixels here, whatever is then drawn: a shape that
     // ends up covering nothing (zero pen, non-finite transform) still leaves
     // the clear colour for the next blit, as one that misses the image does.
-    driver::givePixels(*target);
+    driver::givePixels(g);
     if (flags & SHAPE_FILL) {
         if (s.transformType() == TX_IDENTITY) {
             driver::fill(g, source, flags);
