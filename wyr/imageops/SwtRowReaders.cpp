@@ -156,43 +156,6 @@ void buildDirectTables(SwtDirectTables& t, const ImageDescriptor& d) noexcept {
         for (std::uint32_t b = 0; b < 256; ++b) t.byteColor[k][b] = c(b << (8 * k));
 }
 
-// The usual direct palettes of 24- and 32-bit data give each channel one
-// whole byte of the value (mask 0xFF << 8j, shift -8j): then the colour is
-// three shifts and masks, which vectorise, instead of table loads.
-struct ByteChannels {
-    bool all = false;
-    std::uint32_t red = 0, green = 0, blue = 0;  // right shifts
-
-    explicit ByteChannels(const ImageDescriptor& d) noexcept {
-        std::uint32_t s[3];
-        const int masks[3] = {d.redMask, d.greenMask, d.blueMask};
-        const int shifts[3] = {d.redShift, d.greenShift, d.blueShift};
-        for (int c = 0; c < 3; ++c) {
-            int j = 0;
-            while (j < 4 && !(std::uint32_t(masks[c]) == (0xFFu << (8 * j)) && shifts[c] == -8 * j)) ++j;
-            if (j == 4) return;
-            s[c] = std::uint32_t(8 * j);
-        }
-        red = s[0];
-        green = s[1];
-        blue = s[2];
-        all = true;
-    }
-    std::uint32_t operator()(std::uint32_t v) const noexcept {
-        return (((v >> red) & 0xFF) << 16) | (((v >> green) & 0xFF) << 8) | ((v >> blue) & 0xFF);
-    }
-};
-
-template <int kBytes>
-struct DirectBytes {
-    ByteChannels c;
-    void operator()(const std::uint8_t* s, std::size_t x, std::uint32_t& v, std::uint32_t& rgb) const noexcept {
-        const std::uint8_t* p = s + kBytes * x;
-        v = kBytes == 3 ? value24(p) : value32(p);
-        rgb = c(v);
-    }
-};
-
 struct Direct16 {
     const SwtDirectTables& t;
     void operator()(const std::uint8_t* s, std::size_t x, std::uint32_t& v, std::uint32_t& rgb) const noexcept {
@@ -232,12 +195,7 @@ struct Indexed {
 SwtDirect24Reader::SwtDirect24Reader(const ImageDescriptor& d) noexcept { buildDirectTables(tables_, d); }
 
 void SwtDirect24Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
-    if (!rows::inside(y, dst, d)) return;
-    const ByteChannels bytes(d);
-    if (bytes.all)
-        valueRow(d, y, dst, DirectBytes<3>{bytes});
-    else
-        valueRow(d, y, dst, Direct24{tables_});
+    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Direct24{tables_});
 }
 
 void SwtIndexed24Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
@@ -275,10 +233,7 @@ SwtDirectPackedReader::SwtDirectPackedReader(const ImageDescriptor& d) noexcept 
 
 void SwtDirectPackedReader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
     if (!rows::inside(y, dst, d)) return;
-    const ByteChannels bytes(d);
-    if (d.depth == 32 && bytes.all)
-        valueRow(d, y, dst, DirectBytes<4>{bytes});
-    else if (d.depth == 32)
+    if (d.depth == 32)
         valueRow(d, y, dst, Direct32{tables_});
     else
         tableRow(table_, d.depth, d, y, dst);
