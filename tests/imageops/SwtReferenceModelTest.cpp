@@ -2,6 +2,7 @@
 // over random data, random masks and shifts (any int) and every alpha rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "imageops/ReaderFixture.h"
@@ -42,7 +43,15 @@ TEST(SwtReferenceModel, ReadersAgreeWithThePixelRules) {
                 for (auto& b : data) b = std::uint8_t(rng());
                 for (auto& b : alpha) b = std::uint8_t(rng());
                 std::vector<std::int32_t> palette;
-                if (direct) {
+                if (direct && trial % 3 == 1 && depth >= 24) {
+                    // Whole-byte channels in some order, the common palettes of 24- and 32-bit data.
+                    int order[4] = {0, 1, 2, 3};
+                    std::shuffle(order, order + 4, rng);
+                    for (int c = 0; c < 3; ++c) {
+                        palette.push_back(std::int32_t(0xFFu << (8 * order[c])));
+                        palette.push_back(-8 * order[c]);
+                    }
+                } else if (direct) {
                     for (int c = 0; c < 3; ++c) {
                         palette.push_back(std::int32_t(rng()));
                         const int kinds[] = {int(rng() % 63) - 31, int(rng()), -int(rng() % 40), 24};

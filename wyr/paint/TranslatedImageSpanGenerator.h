@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <agg_color_rgba.h>
 
 #include "wyr/core/LookupTables.h"
@@ -89,7 +93,26 @@ private:
     static void copyForwards(agg::rgba8* out, const std::uint8_t* p, unsigned n) noexcept {
         static_assert(sizeof(agg::rgba8) == 4);
         auto* o = reinterpret_cast<std::uint8_t*>(out);
-        for (unsigned k = 0; k < n; ++k) {
+        unsigned k = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time: alpha spread over the colour bytes for the
+        // clamp (an unsigned byte minimum leaves alpha itself alone), then
+        // bytes 0 and 2 of every pixel swapped.
+        const __m128i rb = _mm_set1_epi32(0x00FF00FF), ga = _mm_set1_epi32(int(0xFF00FF00u));
+        for (; k + 4 <= n; k += 4) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * std::size_t(k)));
+            if (Clamp) {
+                const __m128i a = _mm_srli_epi32(v, 24);
+                const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+                v = _mm_min_epu8(v, _mm_or_si128(a2, _mm_slli_epi32(a2, 16)));
+            }
+            const __m128i t = _mm_and_si128(v, rb);
+            const __m128i swapped = _mm_or_si128(_mm_slli_epi32(t, 16), _mm_srli_epi32(t, 16));
+            v = _mm_or_si128(_mm_and_si128(v, ga), _mm_and_si128(swapped, rb));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4 * std::size_t(k)), v);
+        }
+#endif
+        for (; k < n; ++k) {
             std::uint32_t v;
             std::memcpy(&v, p + 4 * std::size_t(k), 4);
             std::uint32_t r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
