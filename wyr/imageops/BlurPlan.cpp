@@ -9,6 +9,8 @@ const double kBoxFactor = 0.75 * kSqrtTwoPi;
 
 double sampledGaussian(double k, double sigma) noexcept {
     constexpr double kE = 2.718281828459045;
+    // e^0 without 0 / (2 sigma^2), which is NaN once sigma^2 underflows.
+    if (k == 0) return 1 / (sigma * kSqrtTwoPi);
     return std::pow(kE, -(k * k) / (2 * sigma * sigma)) / (sigma * kSqrtTwoPi);
 }
 
