@@ -69,11 +69,14 @@ TEST(GaussianBlur, UniformRegionStaysUniformUpToTheBoxTruncation) {
 // The kernel form: every interior pixel of a uniform line becomes the sum of
 // the table rows at its value, shifted by 16 and clamped, for every value.
 TEST(GaussianBlur, KernelOfUniformLinesGivesTheTableSumForEveryValue) {
-    for (double sigma : {1.0, 1.5, 1.9, 10.0}) {
+    for (double sigma : {1.0, 1.5, 1.9, 10.0, 80.0}) {
         const bool exact = sigma >= 2;
         const std::int64_t radius = blurRadius(sigma, exact, 1 << 20);
         GaussianKernel k;
         ASSERT_TRUE(k.build(radius, sigma));
+        if (sigma == 80.0) {
+            ASSERT_FALSE(k.tabulated());
+        }
         const int width = int(2 * radius + 5);
         std::vector<std::uint32_t> store(std::size_t(width) * 256);
         for (int v = 0; v < 256; ++v) std::fill_n(store.begin() + v * width, width, std::uint32_t(v) * 0x01010101u);
@@ -88,6 +91,16 @@ TEST(GaussianBlur, KernelOfUniformLinesGivesTheTableSumForEveryValue) {
                 ASSERT_EQ(store[std::size_t(v) * width + i], (edge ? std::uint32_t(v) : out) * 0x01010101u)
                     << sigma << " value " << v << " x " << i;
             }
+        }
+        if (sigma == 80.0) {
+            // Too many taps to keep the table: down the columns of the
+            // transposed store it gives the same.
+            std::vector<std::uint32_t> columns(store.size());
+            for (int v = 0; v < 256; ++v)
+                for (int i = 0; i < width; ++i) columns[std::size_t(i) * 256 + v] = std::uint32_t(v) * 0x01010101u;
+            gaussianBlur(regionOver(columns, 256, 0, 0, 256, width), 0, sigma, exact);
+            for (int v = 0; v < 256; ++v)
+                for (int i = 0; i < width; ++i) ASSERT_EQ(columns[std::size_t(i) * 256 + v], store[std::size_t(v) * width + i]);
         }
         if (sigma == 10.0) {
             // These weights sum above 65536: an opaque line stays opaque.

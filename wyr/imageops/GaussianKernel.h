@@ -19,6 +19,8 @@ public:
     bool build(std::int64_t radius, double sigma) noexcept;
 
     std::int64_t taps() const noexcept { return taps_; }
+    // Whether every row is kept (row() then ignores its spare).
+    bool tabulated() const noexcept { return table_ != nullptr; }
     float weight(std::int64_t j) const noexcept { return weights_[j]; }
 
     // Row j of the table; `spare` (256 entries) is used when rows are not kept.

@@ -176,7 +176,7 @@ public final class BlurSideBySide {
         System.out.printf("Blur side by side, %s: %d x %d premultiplied 32-bit picture, %d rounds after %d warm-up rounds, "
                 + "engines alternating; medians.%n", LocalDate.now(), n, n, rounds, warmup);
         System.out.printf("Same run: System.arraycopy of the picture %.3f ms (%.1f GB/s), Arrays.fill %.3f ms (%.1f GB/s); JVM %s.%n%n",
-                copyMs, mb / copyMs / 1e3, fillMs, mb / fillMs / 1e3, System.getProperty("java.vm.version"));
+                copyMs, mb / copyMs, fillMs, mb / fillMs, System.getProperty("java.vm.version"));
         System.out.println("| sigma | wyr form | wyr JNI ms | ConvolveOp taps | ConvolveOp ms | ConvolveOp / wyr | wyr / arraycopy | \u0394 |");
         System.out.println("|---:|---|---:|---:|---:|---:|---:|---:|");
         for (int c = 0; c < cases; c++) {
