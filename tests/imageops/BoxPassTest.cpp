@@ -22,6 +22,7 @@ const Box kBoxSets[][3] = {
     {{0, 19, 9}, {9, 19, 9}, {17, 19, 9}},   // sigma 10
     {{0, 94, 47}, {47, 94, 46}, {93, 95, 47}},  // sigma 50
     {{1, 3, 0}, {0, 7, 6}, {2, 1, 0}},       // odd offsets, a box of one pixel
+    {{0, 258, 129}, {1, 257, 128}, {0, 300, 150}},  // sums beyond 16 bits, and just within
 };
 
 }  // namespace
@@ -154,3 +155,22 @@ TEST(BoxPass, BoxesWiderThanTheLineAreSkippedAndTheOthersRun) {
     verticalBoxPasses(r, kHugeReach, mixed, 3);
     EXPECT_EQ(store, after);
 }
+
+#if defined(__SSE2__)
+// The 16-bit mean of narrow boxes against the 32-bit one, for every size it
+// serves and every sum a box of that size can have.
+TEST(BoxPass, SixteenBitMeansEqualTheThirtyTwoBitOnes) {
+    for (std::int64_t size = 2; size <= kNarrowBox; ++size) {
+        const std::uint32_t q = boxReciprocal(size);
+        const __m128i a = _mm_set1_epi16(short(q >> 8)), b = _mm_set1_epi16(short((q & 0xFF) << 8));
+        const std::uint32_t top = 255 * std::uint32_t(size);
+        for (std::uint32_t s = 0; s <= top; s += 8) {
+            alignas(16) std::uint16_t in[8], out[8];
+            for (int k = 0; k < 8; ++k) in[k] = std::uint16_t(std::min(s + k, top));
+            _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                            boxMean8(_mm_load_si128(reinterpret_cast<const __m128i*>(in)), a, b));
+            for (int k = 0; k < 8; ++k) ASSERT_EQ(out[k], boxMean(in[k], q)) << size << " " << in[k];
+        }
+    }
+}
+#endif

@@ -39,9 +39,17 @@ void sumTaps(std::uint8_t* dst, const std::uint8_t* const* src, const std::uint3
             dst[i] = std::uint8_t(std::min<std::uint32_t>(s >> 16, 255));
         }
     } else {
+        // Tabulated kernels have at most kTabulatedTaps taps.
+        const std::uint8_t* from[GaussianKernel::kTabulatedTaps];
+        const std::uint32_t* table[GaussianKernel::kTabulatedTaps];
+        const std::int64_t count = std::min(taps, GaussianKernel::kTabulatedTaps);
+        for (std::int64_t t = 0; t < count; ++t) {
+            from[t] = src[t];
+            table[t] = rows[t];
+        }
         for (std::int64_t i = 0; i < n; ++i) {
             std::uint32_t s = 0;
-            for (std::int64_t t = 0; t < taps; ++t) s += rows[t][src[t][i]];
+            for (std::int64_t t = 0; t < count; ++t) s += table[t][from[t][i]];
             dst[i] = std::uint8_t(std::min<std::uint32_t>(s >> 16, 255));
         }
     }
