@@ -11,6 +11,7 @@ import com.brenk.wyr.demo.panels.ForeignImages;
 import com.brenk.wyr.demo.panels.ImageLayouts;
 import com.brenk.wyr.demo.panels.ImageSamplings;
 import com.brenk.wyr.demo.panels.ImageTransforms;
+import com.brenk.wyr.demo.panels.GaussianBlur;
 import com.brenk.wyr.demo.panels.Outlines;
 import com.brenk.wyr.demo.panels.Strokes;
 import com.brenk.wyr.demo.panels.TextureWraps;
@@ -38,6 +39,7 @@ public final class Panels {
                 new ImageTransforms(),
                 new TextureWraps(),
                 new ForeignImages(),
-                new ImageLayouts());
+                new ImageLayouts(),
+                new GaussianBlur());
     }
 }
