@@ -12,6 +12,7 @@ import com.brenk.wyr.demo.panels.ImageLayouts;
 import com.brenk.wyr.demo.panels.ImageSamplings;
 import com.brenk.wyr.demo.panels.ImageTransforms;
 import com.brenk.wyr.demo.panels.GaussianBlur;
+import com.brenk.wyr.demo.panels.LinePatterns;
 import com.brenk.wyr.demo.panels.Outlines;
 import com.brenk.wyr.demo.panels.Strokes;
 import com.brenk.wyr.demo.panels.TextureWraps;
@@ -40,6 +41,7 @@ public final class Panels {
                 new TextureWraps(),
                 new ForeignImages(),
                 new ImageLayouts(),
-                new GaussianBlur());
+                new GaussianBlur(),
+                new LinePatterns());
     }
 }
