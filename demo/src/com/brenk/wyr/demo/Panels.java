@@ -7,6 +7,7 @@ import com.brenk.wyr.demo.panels.DevicePen;
 import com.brenk.wyr.demo.panels.ExtraAlpha;
 import com.brenk.wyr.demo.panels.FillRules;
 import com.brenk.wyr.demo.panels.FilledShapes;
+import com.brenk.wyr.demo.panels.GaussianBlur;
 import com.brenk.wyr.demo.panels.ImageLayouts;
 import com.brenk.wyr.demo.panels.Outlines;
 import com.brenk.wyr.demo.panels.Strokes;
@@ -30,6 +31,7 @@ public final class Panels {
                 new Outlines(),
                 new Dashes(),
                 new DevicePen(),
+                new GaussianBlur(),
                 new ImageLayouts());
     }
 }
