@@ -46,7 +46,8 @@ bool finite(const agg::trans_affine& m) noexcept {
            std::isfinite(m.tx) && std::isfinite(m.ty);
 }
 
-// Device space to gradient space; false when there is none.
+}  // namespace
+
 bool deviceToGradient(Graphics& g, const GradientPaint& paint, agg::trans_affine& out) noexcept {
     GraphicsState& s = g.state();
     out = paint.matrix();
@@ -57,8 +58,6 @@ bool deviceToGradient(Graphics& g, const GradientPaint& paint, agg::trans_affine
     out.invert();
     return finite(out);
 }
-
-}  // namespace
 
 void renderGradient(Graphics& g, BlendRenderer& ren, const GradientPaint& paint) {
     StraightColor table[GRADIENT_TABLE_SIZE];
