@@ -27,9 +27,9 @@ struct GradientCanvas : PaintCanvas {
         WYR(setGradient)(env(), nullptr, graphics, a.type, a.cycle, jni.doubles(a.geometry), jni.ints(a.stops),
                          jni.ints(a.colors), t);
     }
-    const wyr::Paint* paint() { return g()->state().paint; }
+    const wyr::Paint* currentPaint() { return g()->state().paint; }
     const wyr::GradientPaint* gradientPaint() {
-        const wyr::Paint* p = paint();
+        const wyr::Paint* p = currentPaint();
         return p->kind() == wyr::PAINT_GRADIENT ? static_cast<const wyr::GradientPaint*>(p) : nullptr;
     }
     // The colour table of the next fill, premultiplied into the pixel value a
