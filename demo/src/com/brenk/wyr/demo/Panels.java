@@ -7,6 +7,8 @@ import com.brenk.wyr.demo.panels.DevicePen;
 import com.brenk.wyr.demo.panels.ExtraAlpha;
 import com.brenk.wyr.demo.panels.FillRules;
 import com.brenk.wyr.demo.panels.FilledShapes;
+import com.brenk.wyr.demo.panels.GradientUses;
+import com.brenk.wyr.demo.panels.Gradients;
 import com.brenk.wyr.demo.panels.Outlines;
 import com.brenk.wyr.demo.panels.Strokes;
 import com.brenk.wyr.demo.panels.Transforms;
@@ -28,6 +30,8 @@ public final class Panels {
                 new Strokes(),
                 new Outlines(),
                 new Dashes(),
-                new DevicePen());
+                new DevicePen(),
+                new Gradients(),
+                new GradientUses());
     }
 }
