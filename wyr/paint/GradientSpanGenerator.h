@@ -25,14 +25,15 @@ public:
 
     GradientSpanGenerator(const agg::trans_affine& deviceToGradient, const Shape& shape,
                           const StraightColor* table) noexcept
-        : toGradient_(deviceToGradient), interpolator_(toGradient_), shape_(shape), table_(table) {}
-    // The interpolator points at the matrix held here.
-    GradientSpanGenerator(const GradientSpanGenerator&) = delete;
-    GradientSpanGenerator& operator=(const GradientSpanGenerator&) = delete;
+        : toGradient_(deviceToGradient), shape_(shape), table_(table) {}
 
     void prepare() noexcept {}
 
-    void generate(StraightColor* span, int x, int y, unsigned len) noexcept {
+    // Flattened so that AGG's interpolator steps inline (GCC keeps its
+    // operator++ out of line otherwise: half of a linear fill's time), and
+    // stepped in a local copy so that a coordinate the shape ignores costs
+    // nothing.
+    __attribute__((flatten)) void generate(StraightColor* span, int x, int y, unsigned len) noexcept {
         if (len == 0) return;
         const double px = x + 0.5, py = y + 0.5;
         double ax = px, ay = py, bx = px + len, by = py;
@@ -41,12 +42,15 @@ public:
         constexpr double kSub = Interpolator::subpixel_scale;
         ax *= kSub, ay *= kSub, bx *= kSub, by *= kSub;
         if (fits(ax) && fits(ay) && fits(bx) && fits(by)) {
-            interpolator_.begin(px, py, len);
+            Interpolator in(toGradient_);
+            in.begin(px, py, len);
+            const Shape shape = shape_;
+            const StraightColor* table = table_;
             do {
                 int gx, gy;
-                interpolator_.coordinates(&gx, &gy);
-                *span++ = table_[gradient::tableIndex<Cycle>(shape_.value(gx >> 4, gy >> 4))];
-                ++interpolator_;
+                in.coordinates(&gx, &gy);
+                *span++ = table[gradient::tableIndex<Cycle>(shape.value(gx >> 4, gy >> 4))];
+                ++in;
             } while (--len);
             return;
         }
@@ -78,7 +82,6 @@ private:
     }
 
     agg::trans_affine toGradient_;
-    Interpolator interpolator_;
     Shape shape_;
     const StraightColor* table_;
 };
