@@ -4,7 +4,6 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.brenk.wyr.internal.WYR;
-import com.brenk.wyr.platform.MemoryDC;
 import java.awt.Color;
 import java.awt.Graphics2D;
 import java.awt.LinearGradientPaint;
@@ -24,27 +23,6 @@ class GradientTest {
     private static final int W = 200, H = 120;
     private static final int[] STOPS = {0, 100, 255};
     private static final int[] COLOURS = {0xFF1040A0, 0xFFF0D020, 0xFF20A040};
-
-    private static final class Surface implements AutoCloseable {
-        final int buffer = WYR.createDataBuffer(W, H, 0xFFFFFFFF);
-        final int image = WYR.createNativeImage(buffer);
-        final int g = WYR.createGraphics(image);
-
-        int[] shown() {
-            try (MemoryDC dc = new MemoryDC(W, H)) {
-                dc.fill(0xABCDEF);
-                WYR.SetDIBitsToDevice(dc.hdc, image, 0, 0, W, H, 0, 0);
-                return dc.pixels();
-            }
-        }
-
-        @Override
-        public void close() {
-            WYR.deleteGraphics(g);
-            WYR.deleteNativeImage(image);
-            WYR.deleteDataBuffer(buffer);
-        }
-    }
 
     private static int[] java2d(MultipleGradientPaint paint) {
         BufferedImage img = new BufferedImage(W, H, BufferedImage.TYPE_INT_ARGB);
@@ -100,7 +78,7 @@ class GradientTest {
         CycleMethod[] java = {CycleMethod.NO_CYCLE};
         int[] cycles = {0};
         for (int k = 0; k < java.length; k++) {
-            try (Surface s = new Surface()) {
+            try (Surface s = new Surface(W, H).antiAliased()) {
                 WYR.setGradient(s.g, 2, cycles[k], new double[] {40, 30, 110, 60}, STOPS, COLOURS, null);
                 WYR.fillRect(s.g, 0, 0, W, H);
                 int[] expected = java2d(new LinearGradientPaint(new Point2D.Double(40, 30), new Point2D.Double(110, 60),
@@ -119,7 +97,7 @@ class GradientTest {
     void repeatAndReflectMatchPadWithinTheFirstPeriod() {
         int[][] shown = new int[3][];
         for (int cycle = 0; cycle < 3; cycle++) {
-            try (Surface s = new Surface()) {
+            try (Surface s = new Surface(W, H).antiAliased()) {
                 WYR.setGradient(s.g, 2, cycle, new double[] {40, 30, 110, 60}, STOPS, COLOURS, null);
                 WYR.fillRect(s.g, 0, 0, W, H);
                 shown[cycle] = s.shown();
@@ -141,7 +119,7 @@ class GradientTest {
         double cx = 100, cy = 60, r = 50;
         double[][] foci = {{cx, cy}, {cx + 20, cy - 10}};
         for (double[] f : foci) {
-            try (Surface s = new Surface()) {
+            try (Surface s = new Surface(W, H).antiAliased()) {
                 WYR.setGradient(s.g, 1, 0, new double[] {cx, cy, cx + r, cy, f[0], f[1]}, STOPS, COLOURS, null);
                 WYR.fillRect(s.g, 0, 0, W, H);
                 int[] expected = java2d(new RadialGradientPaint(new Point2D.Double(cx, cy), (float) r,
@@ -157,7 +135,7 @@ class GradientTest {
     @Test
     void badArgumentsLeaveThePaintInForce() {
         double[] nan = {Double.NaN, 0, 10, 0, 0, 0};
-        try (Surface s = new Surface()) {
+        try (Surface s = new Surface(W, H).antiAliased()) {
             WYR.setPaint(s.g, 0xFF336699);
             WYR.setGradient(0, 2, 0, new double[] {0, 0, 10, 0}, STOPS, COLOURS, null);
             WYR.setGradient(s.g, 2, 0, new double[] {0, 0, 10, 0}, null, COLOURS, null);
@@ -178,7 +156,7 @@ class GradientTest {
 
     @Test
     void degenerateGradientsStillFill() {
-        try (Surface s = new Surface()) {
+        try (Surface s = new Surface(W, H).antiAliased()) {
             // P1 = P2: the first colour.
             WYR.setGradient(s.g, 1, 1, new double[] {50, 50, 50, 50, 60, 60}, STOPS, COLOURS, null);
             WYR.fillRect(s.g, 0, 0, W, H);
