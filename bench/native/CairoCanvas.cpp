@@ -98,6 +98,24 @@ void CairoCanvas::draw(int scene) {
             // Extra alpha on a solid colour is a scaled colour alpha.
             triangles(kExtraAlpha);
             break;
+        case SCENE_LINEAR_GRADIENT:
+        case SCENE_RADIAL_GRADIENT: {
+            cairo_pattern_t* p =
+                scene == SCENE_LINEAR_GRADIENT
+                    ? cairo_pattern_create_linear(kLinearX1, kLinearY1, kLinearX2, kLinearY2)
+                    : cairo_pattern_create_radial(kRadialFx, kRadialFy, 0, kRadialCx, kRadialCy, kRadialR);
+            for (int i = 0; i < 3; ++i) {
+                const std::uint32_t c = kGradientColours[i];
+                cairo_pattern_add_color_stop_rgba(p, kGradientStops[i] / 255.0, ((c >> 16) & 0xFF) / 255.0,
+                                                  ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+            }
+            cairo_pattern_set_extend(p, scene == SCENE_LINEAR_GRADIENT ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+            cairo_set_source(cr_, p);
+            cairo_rectangle(cr_, 0, 0, size_, size_);
+            cairo_fill(cr_);
+            cairo_pattern_destroy(p);
+            break;
+        }
         default: break;
     }
 }

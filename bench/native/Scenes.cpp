@@ -76,6 +76,7 @@ const char* sceneName(int scene) noexcept {
     static const char* names[SCENE_COUNT] = {
         "1000 triangles (AA)", "500 circles (AA)", "2000 rects (aliased)", "200 polylines 3px",
         "200 polylines 3px dashed", "full-canvas fill", "triangles, circle clip", "triangles, extra alpha 0.5",
+        "full-canvas linear gradient (3 stops, repeat)", "full-canvas radial gradient with focus",
     };
     return scene >= 0 && scene < SCENE_COUNT ? names[scene] : "?";
 }

@@ -16,6 +16,13 @@ constexpr double kClipCx = 512, kClipCy = 512, kClipR = 400;
 constexpr float kExtraAlpha = 0.5f;
 constexpr std::uint32_t kBackground = 0xFFFFFFFF;
 constexpr std::uint32_t kFullFillColour = 0xFF3366CC;
+// The gradient scenes fill the whole canvas. Linear: three opaque stops,
+// repeating every 300 px along a slanted axis. Radial: centre, radius and an
+// off-centre focus, padded.
+constexpr double kLinearX1 = 100, kLinearY1 = 200, kLinearX2 = 340, kLinearY2 = 380;
+constexpr std::uint32_t kGradientColours[3] = {0xFF2040C0, 0xFFF0C020, 0xFF10A060};
+constexpr int kGradientStops[3] = {0, 128, 255};
+constexpr double kRadialCx = 512, kRadialCy = 512, kRadialR = 450, kRadialFx = 380, kRadialFy = 430;
 
 // Colours are straight 0xAARRGGBB.
 struct Triangle {
@@ -54,6 +61,8 @@ enum Scene : int {
     SCENE_FULL_FILL,
     SCENE_CLIPPED,
     SCENE_EXTRA_ALPHA,
+    SCENE_LINEAR_GRADIENT,
+    SCENE_RADIAL_GRADIENT,
     SCENE_COUNT
 };
 const char* sceneName(int scene) noexcept;

@@ -13,10 +13,7 @@ WYR_ENTRY(void, setPaint)(JNIEnv*, jclass, jint graphics, jint argb) noexcept {
     install(g->state().paint, new (std::nothrow) SolidPaint(colorFromArgb(argb)));
 }
 
-// Gradients, textures and line patterns arrive with their paints.
-WYR_ENTRY(void, setGradient)(JNIEnv*, jclass, jint, jint, jint, jdoubleArray, jintArray, jintArray,
-                             jdoubleArray) noexcept {}
-
+// Textures and line patterns arrive with their paints.
 WYR_ENTRY(void, setTexture)(JNIEnv*, jclass, jint, jint, jdoubleArray, jint) noexcept {}
 
 WYR_ENTRY(void, setLinePattern)(JNIEnv*, jclass, jint, jint, jdouble, jdouble, jdouble) noexcept {}

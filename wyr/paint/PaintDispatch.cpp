@@ -1,6 +1,8 @@
 #include "wyr/core/Graphics.h"
+#include "wyr/geometry/GradientPaint.h"
 #include "wyr/geometry/SolidPaint.h"
 #include "wyr/paint/ExtraAlpha.h"
+#include "wyr/paint/GradientRendering.h"
 #include "wyr/paint/PaintTarget.h"
 #include "wyr/paint/SolidRendering.h"
 
@@ -9,12 +11,17 @@ namespace wyr {
 void Graphics::renderWithPaint() {
     GraphicsState& s = state();
     const Paint* paint = s.paint;
-    // Gradients, textures and line-pattern fills are drawn by their own paints.
-    if (paint->kind() != PAINT_SOLID) return;
+    const int kind = paint->kind();
+    // Textures and line-pattern fills are drawn by their own paints.
+    if (kind != PAINT_SOLID && kind != PAINT_GRADIENT) return;
 
     PaintTarget target(*this, false);
     if (!target.ok()) return;
 
+    if (kind == PAINT_GRADIENT) {
+        renderGradient(*this, target.renderer(), *static_cast<const GradientPaint*>(paint));
+        return;
+    }
     StraightColor color = static_cast<const SolidPaint*>(paint)->color();
     color.a = fadedAlpha(color.a, s.composite->extraAlpha());
     renderSolid(*this, target.renderer(), color);

@@ -7,8 +7,12 @@ import java.awt.AlphaComposite;
 import java.awt.BasicStroke;
 import java.awt.Color;
 import java.awt.Graphics2D;
+import java.awt.LinearGradientPaint;
+import java.awt.MultipleGradientPaint;
+import java.awt.RadialGradientPaint;
 import java.awt.RenderingHints;
 import java.awt.geom.Ellipse2D;
+import java.awt.geom.Point2D;
 import java.awt.image.BufferedImage;
 import java.awt.image.DataBufferInt;
 import java.io.File;
@@ -40,14 +44,21 @@ public final class SideBySide {
     static final float EXTRA_ALPHA = 0.5f;
     static final int BACKGROUND = 0xFFFFFFFF;
     static final int FULL_FILL = 0xFF3366CC;
+    // The gradient scenes (Scenes.h has the same numbers).
+    static final double LIN_X1 = 100, LIN_Y1 = 200, LIN_X2 = 340, LIN_Y2 = 380;
+    static final int[] GRADIENT_COLOURS = {0xFF2040C0, 0xFFF0C020, 0xFF10A060};
+    static final int[] GRADIENT_STOPS = {0, 128, 255};
+    static final double RAD_CX = 512, RAD_CY = 512, RAD_R = 450, RAD_FX = 380, RAD_FY = 430;
 
     // Scene numbers as the native side counts them (checked by name at start).
-    static final int TRIANGLES = 0, CIRCLES = 1, RECTS = 2, POLYLINES = 3, DASHED = 4, FULL = 5, CLIPPED = 6, ALPHA = 7;
+    static final int TRIANGLES = 0, CIRCLES = 1, RECTS = 2, POLYLINES = 3, DASHED = 4, FULL = 5, CLIPPED = 6, ALPHA = 7,
+            LINEAR_GRADIENT = 8, RADIAL_GRADIENT = 9;
     static final String[] SCENES = {
         "1000 triangles (AA)", "500 circles (AA)", "2000 rects (aliased)", "200 polylines 3px",
         "200 polylines 3px dashed", "full-canvas fill", "triangles, circle clip", "triangles, extra alpha 0.5",
+        "full-canvas linear gradient (3 stops, repeat)", "full-canvas radial gradient with focus",
     };
-    static final int[] SHAPES_PER_SCENE = {1000, 500, 2000, 200, 200, 1, 1000, 1000};
+    static final int[] SHAPES_PER_SCENE = {1000, 500, 2000, 200, 200, 1, 1000, 1000, 1, 1};
 
     interface Engine {
         String name();
@@ -177,6 +188,16 @@ public final class SideBySide {
                     triangles();
                     WYR.setComposite(g, 3, 1f);
                 }
+                case LINEAR_GRADIENT -> {
+                    WYR.setGradient(g, 2, 1, new double[] {LIN_X1, LIN_Y1, LIN_X2, LIN_Y2, 0, 0}, GRADIENT_STOPS,
+                            GRADIENT_COLOURS, null);
+                    WYR.fillRect(g, 0, 0, SIZE, SIZE);
+                }
+                case RADIAL_GRADIENT -> {
+                    WYR.setGradient(g, 1, 0, new double[] {RAD_CX, RAD_CY, RAD_CX + RAD_R, RAD_CY, RAD_FX, RAD_FY},
+                            GRADIENT_STOPS, GRADIENT_COLOURS, null);
+                    WYR.fillRect(g, 0, 0, SIZE, SIZE);
+                }
                 default -> throw new IllegalArgumentException("scene " + scene);
             }
             return System.nanoTime() - t0;
@@ -201,6 +222,13 @@ public final class SideBySide {
         private final BasicStroke dashed = new BasicStroke(STROKE_WIDTH, BasicStroke.CAP_SQUARE, BasicStroke.JOIN_MITER, 10f, DASH, 0f);
         private final Ellipse2D clip = new Ellipse2D.Double(CLIP_CX - CLIP_R, CLIP_CY - CLIP_R, 2 * CLIP_R, 2 * CLIP_R);
         private final Color fullFill = new Color(FULL_FILL, true), background = new Color(BACKGROUND, true);
+        private final Color[] gradientColours = colours(GRADIENT_COLOURS, 1);
+
+        private static float[] gradientFractions() {
+            float[] f = new float[GRADIENT_STOPS.length];
+            for (int i = 0; i < f.length; i++) f[i] = GRADIENT_STOPS[i] / 255f;
+            return f;
+        }
 
         Java2D(Shapes s) {
             this.s = s;
@@ -280,6 +308,17 @@ public final class SideBySide {
                     g.setComposite(AlphaComposite.SrcOver.derive(EXTRA_ALPHA));
                     triangles();
                     g.setComposite(AlphaComposite.SrcOver);
+                }
+                case LINEAR_GRADIENT -> {
+                    g.setPaint(new LinearGradientPaint(new Point2D.Double(LIN_X1, LIN_Y1), new Point2D.Double(LIN_X2, LIN_Y2),
+                            gradientFractions(), gradientColours, MultipleGradientPaint.CycleMethod.REPEAT));
+                    g.fillRect(0, 0, SIZE, SIZE);
+                }
+                case RADIAL_GRADIENT -> {
+                    g.setPaint(new RadialGradientPaint(new Point2D.Double(RAD_CX, RAD_CY), (float) RAD_R,
+                            new Point2D.Double(RAD_FX, RAD_FY), gradientFractions(), gradientColours,
+                            MultipleGradientPaint.CycleMethod.NO_CYCLE));
+                    g.fillRect(0, 0, SIZE, SIZE);
                 }
                 default -> throw new IllegalArgumentException("scene " + scene);
             }
@@ -386,7 +425,10 @@ public final class SideBySide {
             StringBuilder row = new StringBuilder("| ").append(SCENES[sc]).append(" |");
             for (int e = 0; e < ne; e++) row.append(String.format(" %.3f |", med[e]));
             double perSecond = SHAPES_PER_SCENE[sc] / (med[0] / 1e3);
-            if (sc == FULL) {
+            if (sc == LINEAR_GRADIENT || sc == RADIAL_GRADIENT) {
+                double mps = SIZE * (double) SIZE / (med[0] / 1e3) / 1e6;
+                row.append(String.format(" %.0f Mpx/s |", mps));
+            } else if (sc == FULL) {
                 double gbs = SIZE * (double) SIZE * 4 / (med[0] / 1e3) / 1e9;
                 row.append(String.format(" %.1f GB/s written (memcpy %.1f GB/s) |", gbs, bandwidth));
             } else {

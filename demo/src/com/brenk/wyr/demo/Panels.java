@@ -9,6 +9,8 @@ import com.brenk.wyr.demo.panels.FillRules;
 import com.brenk.wyr.demo.panels.FilledShapes;
 import com.brenk.wyr.demo.panels.GaussianBlur;
 import com.brenk.wyr.demo.panels.ImageLayouts;
+import com.brenk.wyr.demo.panels.GradientUses;
+import com.brenk.wyr.demo.panels.Gradients;
 import com.brenk.wyr.demo.panels.Outlines;
 import com.brenk.wyr.demo.panels.Strokes;
 import com.brenk.wyr.demo.panels.Transforms;
@@ -32,6 +34,8 @@ public final class Panels {
                 new Dashes(),
                 new DevicePen(),
                 new GaussianBlur(),
-                new ImageLayouts());
+                new ImageLayouts(),
+                new Gradients(),
+                new GradientUses());
     }
 }
