@@ -22,12 +22,12 @@ constexpr unsigned mulByFormula(unsigned a, unsigned b) noexcept {
     return (t + (t >> 8)) >> 8;
 }
 
-// divTable[a][b] for 1 <= a <= 255: floor((510*b + a) / (2*a)), limited to
-// 255. The float quotient of these integers (below 2^17 and 2^9) is close
-// enough to its floor's neighbours that truncating it is exact.
+// divTable[a][b] for 1 <= a <= 255: the same double operations the table is
+// built with, b * (255 / a) + 0.5 truncated, limited to 255 (which covers
+// b >= a). Double lanes repeat them exactly, rounding errors included.
+inline double reciprocal255(unsigned a) noexcept { return 255.0 / a; }
 inline unsigned divByFormula(unsigned a, unsigned b) noexcept {
-    const float q = float(510 * b + a) / float(2 * a);
-    const unsigned v = unsigned(q);
+    const unsigned v = unsigned(b * reciprocal255(a) + 0.5);
     return v > 255 ? 255 : v;
 }
 
