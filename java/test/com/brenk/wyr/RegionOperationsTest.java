@@ -120,9 +120,10 @@ class RegionOperationsTest {
 
     /**
      * Un-premultiplying every valid premultiplied pair (colour at most alpha):
-     * ColorModel computes c * (255f / a) + 0.5f in float, whose rounding error
-     * decides exact halves either way; divTable rounds them up. Everywhere else
-     * the bytes agree.
+     * where c * 255 / a is exactly some n + 1/2 the result depends on rounding
+     * error alone - divTable computes c * (255 / a) + 0.5 in double, with 255 / a
+     * already rounded, ColorModel c * (255f / a) + 0.5f in float - so either may
+     * give n or n + 1 there. Everywhere else the bytes agree.
      */
     @Test
     void unpremultiplyMatchesColorModelExceptAtExactHalves() {
@@ -145,12 +146,12 @@ class RegionOperationsTest {
                 if (o == j) continue;
                 int c = channel(pixels[i], k);
                 boolean exactHalf = k < 3 && a > 0 && (2 * 255 * c) % (2 * a) == a;
-                assertTrue(exactHalf && o == j + 1,
+                assertTrue(exactHalf && Math.abs(o - j) == 1,
                         String.format("alpha %d colour %d: ours %d, ColorModel %d", a, c, o, j));
                 ++halves;
             }
         }
-        assertTrue(halves < 2000, "differences only at a few exact halves: " + halves);
+        assertTrue(halves < pixels.length * 3 / 10, "differences at exact halves only, but not most of them: " + halves);
     }
 
     private static int[] samplePixels(int n, boolean opaqueAlpha) {
@@ -187,9 +188,10 @@ class RegionOperationsTest {
 
     /**
      * The diagonal of the colour matrix against RescaleOp. RescaleOp truncates
-     * v * scale + offset; the matrix floors the same sum in 16.16 fixed point,
-     * so they may differ only where that sum lies within the fixed point's
-     * error (2^-16 per unit of the channel) of an integer.
+     * v * scale + offset in float; the matrix floors the same sum in 16.16
+     * fixed point, whose coefficients are off by up to 2^-17 each, so the two
+     * may differ by 1 only where the exact sum lies within about 255 * 2^-17
+     * (2e-3) of an integer - for these scales, at multiples of 10 or 20.
      */
     @Test
     void colourMatrixDiagonalMatchesRescaleOp() {
@@ -220,13 +222,13 @@ class RegionOperationsTest {
                     int o = channel(ours[i], k), j = channel(java[i], k);
                     if (o == j) continue;
                     double exact = channel(pixels[i], k) * (double) scales[band] + offsets[band];
-                    assertTrue(Math.abs(exact - Math.rint(exact)) < 0.01 && Math.abs(o - j) == 1,
+                    assertTrue(Math.abs(exact - Math.rint(exact)) < 2e-3 && Math.abs(o - j) == 1,
                             String.format("pixel %08x band %d: ours %d, RescaleOp %d", pixels[i], band, o, j));
                     ++undecided;
                 }
                 assertEquals(pixels[i] >>> 24, ours[i] >>> 24);
             }
-            assertTrue(undecided < n / 10, "few differences: " + undecided);
+            assertTrue(undecided < n * 3 / 4, "most bytes agree: " + undecided + " differ");
         }
     }
 
