@@ -8,6 +8,7 @@ import com.brenk.wyr.demo.panels.ExtraAlpha;
 import com.brenk.wyr.demo.panels.FillRules;
 import com.brenk.wyr.demo.panels.FilledShapes;
 import com.brenk.wyr.demo.panels.Outlines;
+import com.brenk.wyr.demo.panels.RegionOperations;
 import com.brenk.wyr.demo.panels.Strokes;
 import com.brenk.wyr.demo.panels.Transforms;
 
@@ -28,6 +29,7 @@ public final class Panels {
                 new Strokes(),
                 new Outlines(),
                 new Dashes(),
-                new DevicePen());
+                new DevicePen(),
+                new RegionOperations());
     }
 }
