@@ -13,11 +13,25 @@ constexpr tables::Line identity = [] {
     return t;
 }();
 
+// Each table widened to the channel's place in the pixel, so that a pixel is
+// four loads and three ors.
+struct PlacedTables {
+    std::uint32_t r[256], g[256], b[256], a[256];
+    PlacedTables(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue,
+                 const std::uint8_t* alpha) noexcept {
+        for (int i = 0; i < 256; ++i) {
+            r[i] = std::uint32_t(red[i]) << 16;
+            g[i] = std::uint32_t(green[i]) << 8;
+            b[i] = blue[i];
+            a[i] = std::uint32_t(alpha[i]) << 24;
+        }
+    }
+};
+
 template <bool Premultiplied>
-void lookupRows(const Region& r, const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue,
-                const std::uint8_t* alpha, bool keepR, bool keepG, bool keepB) noexcept {
+void lookupRows(const Region& r, const PlacedTables& t, bool keepR, bool keepG, bool keepB) noexcept {
     for (int j = 0; j < r.height; ++j) {
-        std::uint32_t* p = r.row(j);
+        std::uint32_t* __restrict p = r.row(j);
         for (int i = 0; i < r.width; ++i) {
             const std::uint32_t v = p[i];
             const unsigned a = v >> 24;
@@ -29,8 +43,7 @@ void lookupRows(const Region& r, const std::uint8_t* red, const std::uint8_t* gr
                 cg = keepG ? cg : d[cg];
                 cb = keepB ? cb : d[cb];
             }
-            p[i] = (std::uint32_t(alpha[a]) << 24) | (std::uint32_t(red[cr]) << 16) | (std::uint32_t(green[cg]) << 8) |
-                   blue[cb];
+            p[i] = t.a[a] | t.r[cr] | t.g[cg] | t.b[cb];
         }
     }
 }
@@ -44,8 +57,9 @@ void lookupRegion(const Region& r, const ChannelTables& t, bool premultiplied) n
     const std::uint8_t* green = t.green ? t.green : id;
     const std::uint8_t* blue = t.blue ? t.blue : id;
     const std::uint8_t* alpha = t.alpha ? t.alpha : id;
-    if (premultiplied) lookupRows<true>(r, red, green, blue, alpha, !t.red, !t.green, !t.blue);
-    else lookupRows<false>(r, red, green, blue, alpha, false, false, false);
+    const PlacedTables placed(red, green, blue, alpha);
+    if (premultiplied) lookupRows<true>(r, placed, !t.red, !t.green, !t.blue);
+    else lookupRows<false>(r, placed, false, false, false);
 }
 
 }  // namespace wyr
