@@ -95,6 +95,50 @@ void srcOverRow(const std::uint32_t* s, std::uint32_t* d, int n) noexcept {
     }
     for (; i < n; ++i) d[i] = composeOne<COMP_OP_SRC_OVER>(s[i], d[i]);
 }
+
+// The other eight operations on two pixels widened to 16-bit lanes: the same
+// table products (mul8x16 equals mulTable), sums saturated at 255 by the pack.
+// src_in and src_out need no special cases: M(255, S) = S and M(0, S) = 0. In
+// the alpha lane darken's and lighten's colour formula is their alpha formula.
+template <CompOp Op>
+inline __m128i rule2(__m128i s, __m128i d) noexcept {
+    const __m128i all = _mm_set1_epi16(255);
+    const __m128i sa = alphaLanes(s), da = alphaLanes(d);
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    if constexpr (Op == COMP_OP_SRC_IN) {
+        return mul8x16(da, s);
+    } else if constexpr (Op == COMP_OP_SRC_OUT) {
+        return mul8x16(_mm_sub_epi16(all, da), s);
+    } else if constexpr (Op == COMP_OP_SRC_ATOP) {
+        return select(alphaLane, d, _mm_add_epi16(mul8x16(da, s), mul8x16(_mm_sub_epi16(all, sa), d)));
+    } else if constexpr (Op == COMP_OP_XOR) {
+        return _mm_add_epi16(mul8x16(_mm_sub_epi16(all, sa), d), mul8x16(_mm_sub_epi16(all, da), s));
+    } else if constexpr (Op == COMP_OP_MULTIPLY) {
+        const __m128i colour = _mm_add_epi16(_mm_add_epi16(mul8x16(s, d), mul8x16(_mm_sub_epi16(all, sa), d)),
+                                             mul8x16(_mm_sub_epi16(all, da), s));
+        const __m128i alpha = _mm_sub_epi16(all, mul8x16(_mm_sub_epi16(all, da), _mm_sub_epi16(all, sa)));
+        return select(alphaLane, alpha, colour);
+    } else if constexpr (Op == COMP_OP_SCREEN) {
+        return _mm_sub_epi16(_mm_add_epi16(s, d), mul8x16(s, d));
+    } else if constexpr (Op == COMP_OP_DARKEN) {
+        return _mm_sub_epi16(_mm_add_epi16(s, d), _mm_max_epi16(mul8x16(da, s), mul8x16(sa, d)));
+    } else {
+        static_assert(Op == COMP_OP_LIGHTEN);
+        return _mm_sub_epi16(_mm_add_epi16(s, d), _mm_min_epi16(mul8x16(da, s), mul8x16(sa, d)));
+    }
+}
+
+template <CompOp Op>
+void ruleRow(const std::uint32_t* s, std::uint32_t* d, int n) noexcept {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i* q = reinterpret_cast<__m128i*>(d + i);
+        const __m128i dv = _mm_loadu_si128(q);
+        _mm_storeu_si128(q, _mm_packus_epi16(rule2<Op>(widenLow(sv), widenLow(dv)), rule2<Op>(widenHigh(sv), widenHigh(dv))));
+    }
+    for (; i < n; ++i) d[i] = composeOne<Op>(s[i], d[i]);
+}
 #endif
 
 template <CompOp Op>
@@ -105,8 +149,10 @@ void composeRows(const Region& src, const Region& dst, int w, int h) noexcept {
 #if defined(__SSE2__)
         if constexpr (Op == COMP_OP_SRC_OVER) {
             srcOverRow(s, d, w);
-            continue;
+        } else {
+            ruleRow<Op>(s, d, w);
         }
+        continue;
 #endif
         for (int i = 0; i < w; ++i) d[i] = composeOne<Op>(s[i], d[i]);
     }
