@@ -26,10 +26,15 @@ WYR_ENTRY(void, colorMatrix)(JNIEnv* env, jclass, jint buffer, jintArray region,
     if (!matrix) return;
     Region reg;
     if (!regionOfFilledBuffer(env, buffer, region, reg)) return;
-    PinnedArrays pins(env);
-    const int m = pins.add(matrix, 20);
-    if (!pins.pin()) return;
-    const ColorMatrix cm(pins.data<const float>(m));
+    float entries[20];
+    {
+        // Copied, so the array is not held while the region is rewritten.
+        PinnedArrays pins(env);
+        const int m = pins.add(matrix, 20);
+        if (!pins.pin()) return;
+        for (int i = 0; i < 20; ++i) entries[i] = pins.data<const float>(m)[i];
+    }
+    const ColorMatrix cm(entries);
     cm.apply(reg, isTrue(premultiplied));
 }
 

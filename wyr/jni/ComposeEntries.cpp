@@ -48,10 +48,15 @@ WYR_ENTRY(void, compose__II_3I_3I_3F)(JNIEnv* env, jclass, jint srcBuffer, jint 
     ComposePair p;
     if (!p.resolve(srcBuffer, dstBuffer, srcRegion, dstRegion) || !weights) return;
     if (!p.read(env, srcRegion, dstRegion)) return;
-    PinnedArrays pins(env);
-    const int k = pins.add(weights, 4);
-    if (!pins.pin()) return;
-    const WeightedCompose wc(pins.data<const float>(k));
+    float k[4];
+    {
+        // Copied and released before either buffer may allocate its memory.
+        PinnedArrays pins(env);
+        const int w = pins.add(weights, 4);
+        if (!pins.pin()) return;
+        for (int i = 0; i < 4; ++i) k[i] = pins.data<const float>(w)[i];
+    }
+    const WeightedCompose wc(k);
     Region from, to;
     if (!p.regions(from, to)) return;
     wc.apply(from, to);
