@@ -12,6 +12,7 @@ import com.brenk.wyr.demo.panels.ImageLayouts;
 import com.brenk.wyr.demo.panels.GradientUses;
 import com.brenk.wyr.demo.panels.Gradients;
 import com.brenk.wyr.demo.panels.Outlines;
+import com.brenk.wyr.demo.panels.RegionOperations;
 import com.brenk.wyr.demo.panels.Strokes;
 import com.brenk.wyr.demo.panels.Transforms;
 
@@ -36,6 +37,7 @@ public final class Panels {
                 new GaussianBlur(),
                 new ImageLayouts(),
                 new Gradients(),
-                new GradientUses());
+                new GradientUses(),
+                new RegionOperations());
     }
 }
