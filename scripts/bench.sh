@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The benchmarks: Google Benchmark cases for wyr's native pipelines, then the
 # side-by-side table of wyr (from C++ and through JNI), Cairo and Java2D.
-#   bench.sh [micro|side|convert] [extra arguments for that part]
+#   bench.sh [micro|side|blur|convert] [extra arguments for that part]
 # Without an argument both run. Timings only: nothing here passes or fails.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
@@ -9,7 +9,7 @@ source "$(dirname "$0")/env.sh"
 what="${1:-all}"
 [ $# -gt 0 ] && shift
 if [ "$what" = all ] && [ $# -gt 0 ]; then
-  echo "bench: extra arguments need a part: bench.sh micro|side|convert ARGS..." >&2
+  echo "bench: extra arguments need a part: bench.sh micro|side|blur|convert ARGS..." >&2
   exit 2
 fi
 
@@ -35,6 +35,17 @@ if [ "$what" = all ] || [ "$what" = side ]; then
   echo "== images side by side"
   "$JAVA" -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Dwyr.bench.library="$dir/bench/libwyrbench.so" \
     -Djava.awt.headless=true -cp "$classes" com.brenk.wyr.bench.ImageSideBySide
+fi
+
+if [ "$what" = all ] || [ "$what" = blur ]; then
+  classes="$ROOT/out/bench-classes"
+  rm -rf "$classes"
+  mkdir -p "$classes"
+  "$JAVAC" -Xlint:all -Werror -d "$classes" $(find "$ROOT/java/src" "$ROOT/bench/src" -name '*.java')
+  lib="$(native_lib_dir "$dir")"
+  echo "== blur side by side: wyr JNI, java.awt.image.ConvolveOp ($("$JAVA" -version 2>&1 | head -1))"
+  "$JAVA" -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Djava.awt.headless=true \
+    -cp "$classes" com.brenk.wyr.bench.BlurSideBySide "$@"
 fi
 
 if [ "$what" = all ] || [ "$what" = convert ]; then

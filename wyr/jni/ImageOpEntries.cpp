@@ -18,8 +18,6 @@ WYR_ENTRY(void, transColor)(JNIEnv*, jclass, jint, jintArray, jbyteArray, jbyteA
 
 WYR_ENTRY(void, filterAlpha)(JNIEnv*, jclass, jint, jintArray) noexcept {}
 
-WYR_ENTRY(void, gaussianBlur)(JNIEnv*, jclass, jint, jintArray, jdouble, jdouble, jboolean) noexcept {}
-
 WYR_ENTRY(void, compose__III_3I_3I)(JNIEnv*, jclass, jint, jint, jint, jintArray, jintArray) noexcept {}
 
 WYR_ENTRY(void, compose__II_3I_3I_3F)(JNIEnv*, jclass, jint, jint, jintArray, jintArray, jfloatArray) noexcept {}

@@ -8,6 +8,7 @@ import com.brenk.wyr.demo.panels.ExtraAlpha;
 import com.brenk.wyr.demo.panels.FillRules;
 import com.brenk.wyr.demo.panels.FilledShapes;
 import com.brenk.wyr.demo.panels.ForeignImages;
+import com.brenk.wyr.demo.panels.GaussianBlur;
 import com.brenk.wyr.demo.panels.ImageLayouts;
 import com.brenk.wyr.demo.panels.ImageSamplings;
 import com.brenk.wyr.demo.panels.ImageTransforms;
@@ -38,6 +39,7 @@ public final class Panels {
                 new ImageTransforms(),
                 new TextureWraps(),
                 new ForeignImages(),
+                new GaussianBlur(),
                 new ImageLayouts());
     }
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "wyr/jni/RegionReader.h"
+
+namespace wyr {
+
+// The kernel form of the blur along rows (horizontal) or columns: every line
+// of L pixels gets, at positions r ... L - r - 1 and per channel, the sum of
+// the kernel table's entries over its 2r + 1 neighbours as they were before
+// the pass, shifted right by 16 and clamped to 255 (the rounded weights may
+// sum slightly above 65536). The first and last r positions keep their
+// values. A kernel wider than the line changes nothing: the pass is skipped
+// and no table is built. Columns are walked row by row, a strip of them at
+// once.
+void gaussianPass(const Region& r, std::int64_t radius, double sigma, bool horizontal) noexcept;
+
+}  // namespace wyr
