@@ -32,6 +32,9 @@ if [ "$what" = all ] || [ "$what" = side ]; then
   echo "   $(nproc) cores per nproc; $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
   "$JAVA" -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Dwyr.bench.library="$dir/bench/libwyrbench.so" \
     -Djava.awt.headless=true -cp "$classes" com.brenk.wyr.bench.SideBySide "$@"
+  echo "== images side by side"
+  "$JAVA" -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Dwyr.bench.library="$dir/bench/libwyrbench.so" \
+    -Djava.awt.headless=true -cp "$classes" com.brenk.wyr.bench.ImageSideBySide
 fi
 
 if [ "$what" = all ] || [ "$what" = blur ]; then

@@ -13,7 +13,6 @@ WYR_ENTRY(void, setPaint)(JNIEnv*, jclass, jint graphics, jint argb) noexcept {
     install(g->state().paint, new (std::nothrow) SolidPaint(colorFromArgb(argb)));
 }
 
-// Textures and line patterns arrive with their paints.
-WYR_ENTRY(void, setTexture)(JNIEnv*, jclass, jint, jint, jdoubleArray, jint) noexcept {}
+// Line patterns arrive with their paint.
 
 WYR_ENTRY(void, setLinePattern)(JNIEnv*, jclass, jint, jint, jdouble, jdouble, jdouble) noexcept {}

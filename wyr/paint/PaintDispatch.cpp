@@ -3,8 +3,10 @@
 #include "wyr/geometry/SolidPaint.h"
 #include "wyr/paint/ExtraAlpha.h"
 #include "wyr/paint/GradientRendering.h"
+#include "wyr/paint/ImageRendering.h"
 #include "wyr/paint/PaintTarget.h"
 #include "wyr/paint/SolidRendering.h"
+#include "wyr/paint/TexturePaint.h"
 
 namespace wyr {
 
@@ -12,7 +14,12 @@ void Graphics::renderWithPaint() {
     GraphicsState& s = state();
     const Paint* paint = s.paint;
     const int kind = paint->kind();
-    // Textures and line-pattern fills are drawn by their own paints.
+    if (kind == PAINT_TEXTURE) {
+        const auto* texture = static_cast<const TexturePaint*>(paint);
+        renderImage(*this, texture->descriptor(), texture->xWrap(), texture->yWrap());
+        return;
+    }
+    // Line-pattern fills are drawn by their own paint.
     if (kind != PAINT_SOLID && kind != PAINT_GRADIENT) return;
 
     PaintTarget target(*this, false);

@@ -7,13 +7,17 @@ import com.brenk.wyr.demo.panels.DevicePen;
 import com.brenk.wyr.demo.panels.ExtraAlpha;
 import com.brenk.wyr.demo.panels.FillRules;
 import com.brenk.wyr.demo.panels.FilledShapes;
+import com.brenk.wyr.demo.panels.ForeignImages;
 import com.brenk.wyr.demo.panels.GaussianBlur;
 import com.brenk.wyr.demo.panels.ImageLayouts;
 import com.brenk.wyr.demo.panels.GradientUses;
 import com.brenk.wyr.demo.panels.Gradients;
+import com.brenk.wyr.demo.panels.ImageSamplings;
+import com.brenk.wyr.demo.panels.ImageTransforms;
 import com.brenk.wyr.demo.panels.Outlines;
 import com.brenk.wyr.demo.panels.RegionOperations;
 import com.brenk.wyr.demo.panels.Strokes;
+import com.brenk.wyr.demo.panels.TextureWraps;
 import com.brenk.wyr.demo.panels.Transforms;
 
 import java.util.List;
@@ -34,6 +38,10 @@ public final class Panels {
                 new Outlines(),
                 new Dashes(),
                 new DevicePen(),
+                new ImageSamplings(),
+                new ImageTransforms(),
+                new TextureWraps(),
+                new ForeignImages(),
                 new GaussianBlur(),
                 new ImageLayouts(),
                 new Gradients(),

@@ -1,0 +1,88 @@
+// Google Benchmark cases for image drawing and textures: the 1:1 copy, every
+// sampling through one rotation, textures, many small icons (the per-call
+// cost, with the filter tables built once) and a foreign image's rows.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "ImageScenes.h"
+#include "support/Entries.h"
+
+#define WYR(name) Java_com_brenk_wyr_internal_WYR_##name
+
+using namespace wyrbench;
+
+namespace {
+
+template <class F>
+void frames(benchmark::State& state, WyrImageCanvas& c, F&& frame) {
+    int n = 0;
+    for (auto _ : state) {
+        if ((n++ & 15) == 0) {
+            state.PauseTiming();
+            c.clear();
+            state.ResumeTiming();
+        }
+        frame();
+    }
+}
+
+void BM_ImageOneToOne(benchmark::State& state) {
+    WyrImageCanvas c;
+    static const double identity[6] = {1, 0, 0, 1, 0, 0};
+    const float alpha = state.range(0) ? 0.5f : 1.0f;
+    frames(state, c, [&] { c.drawPicture(identity, 0, alpha); });
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kCanvasSize * kCanvasSize * 4);
+    state.SetLabel(state.range(0) ? "1024x1024, extra alpha 0.5" : "1024x1024 onto 1024x1024");
+}
+BENCHMARK(BM_ImageOneToOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ImageRotated(benchmark::State& state) {
+    WyrImageCanvas c;
+    const int hint = int(state.range(0));
+    frames(state, c, [&] { c.drawPicture(imageSources().rotated, hint, 1.0f); });
+    static const char* names[17] = {"nearest", "bilinear", "bicubic", "spline16", "spline36", "hanning",
+                                    "hamming", "hermite", "kaiser", "quadric", "catrom", "gaussian",
+                                    "bessel", "mitchell", "sinc", "lanczos", "blackman"};
+    state.SetLabel(names[hint]);
+}
+BENCHMARK(BM_ImageRotated)->DenseRange(0, 16)->Unit(benchmark::kMillisecond);
+
+void BM_TextureFill(benchmark::State& state) {
+    WyrImageCanvas c;
+    const double anchor[6] = {1, 0, 0, 1, kTileAnchorX, kTileAnchorY};
+    const double scaled[6] = {1.7, 0.3, -0.3, 1.7, kTileAnchorX, kTileAnchorY};
+    const int repeat = state.range(0) ? 0x0202 : 0x0101;
+    const bool rotated = state.range(1) != 0;
+    frames(state, c, [&] { c.fillTexture(repeat, rotated ? scaled : anchor, 1); });
+    state.SetLabel(std::string(state.range(0) ? "reflect" : "repeat") + (rotated ? ", rotated and scaled, bilinear" : ", 1:1"));
+}
+BENCHMARK(BM_TextureFill)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+void BM_Icons(benchmark::State& state) {
+    WyrImageCanvas c;
+    frames(state, c, [&] { c.draw(IMAGE_ICONS); });
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * kIconCount);
+    state.SetLabel("16x16, rotated, bilinear");
+}
+BENCHMARK(BM_Icons)->Unit(benchmark::kMillisecond);
+
+// A foreign 3-byte BGR image through the row cache, scaled.
+void BM_ForeignImage(benchmark::State& state) {
+    WyrImageCanvas c;
+    std::vector<jbyte> data(std::size_t(kCanvasSize) * kCanvasSize * 3);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = jbyte(i * 7);
+    std::vector<jint> info{0, kCanvasSize, kCanvasSize, 24, kCanvasSize * 3, 0, 5};
+    std::vector<jdouble> m{0.9, 0, 0, 0.9, 30, 30};
+    BenchJni jni;
+    jintArray infoArray = jni.ints(info);
+    jbyteArray dataArray = jni.bytes(data);
+    jdoubleArray mArray = jni.doubles(m);
+    WYR(setHintValue)(jni.env(), nullptr, c.graphics(), 0xF800, 1);
+    frames(state, c, [&] { WYR(drawAWTImage__I_3I_3D_3B)(jni.env(), nullptr, c.graphics(), infoArray, mArray, dataArray); });
+    state.SetLabel("1024x1024 3-byte BGR, x0.9, bilinear");
+}
+BENCHMARK(BM_ForeignImage)->Unit(benchmark::kMillisecond);
+
+}  // namespace

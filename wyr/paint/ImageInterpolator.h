@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cmath>
+
+#include <agg_basics.h>
+#include <agg_dda_line.h>
+#include <agg_trans_affine.h>
+
+namespace wyr {
+
+// How one axis of the image continues beyond its edge.
+enum class ImageEdge { Clamp, Repeat, Reflect };
+
+// span_interpolator_linear (8 subpixel bits over an affine matrix from
+// device to image space) that never leaves the range its 24.8 fixed point
+// holds. A span is interpolated linearly between its two ends, as AGG does,
+// once each end is brought near the image: tiled axes are shifted by a whole
+// number of tiles (the tile twice for reflection), which changes nothing that
+// is sampled. When an end still lies far away (a huge or tiny scale, a
+// clamped axis far outside the image) each pixel is mapped on its own in
+// double and brought into range: reduced into one tile, or, on a clamped
+// axis, limited to just beyond the image, where every sample is the edge
+// pixel anyway.
+class ImageInterpolator {
+public:
+    using trans_type = agg::trans_affine;
+    enum { subpixel_shift = 8, subpixel_scale = 1 << subpixel_shift };
+    static constexpr double kScale = subpixel_scale;
+
+    // Ends of a span are interpolated only within this many pixels of 0:
+    // both ends' fixed-point values and their difference then fit an int.
+    static constexpr double kLinearLimit = 2097152.0;  // 2^21
+    // How far beyond a clamped image a mapped pixel may lie.
+    static constexpr double kClampMargin = 64.0;
+
+    ImageInterpolator(const agg::trans_affine& deviceToImage, int width, int height, ImageEdge x,
+                      ImageEdge y) noexcept
+        : m_(deviceToImage), axis_{Axis(width, x), Axis(height, y)} {}
+
+    const trans_type& transformer() const noexcept { return m_; }
+
+    void begin(double x, double y, unsigned len) noexcept {
+        double x1 = x, y1 = y;
+        m_.transform(&x1, &y1);
+        double x2 = x + len, y2 = y;
+        m_.transform(&x2, &y2);
+        const double sx = axis_[0].shift(x1), sy = axis_[1].shift(y1);
+        x1 -= sx, x2 -= sx, y1 -= sy, y2 -= sy;
+        linear_ = inLinearRange(x1) && inLinearRange(x2) && inLinearRange(y1) && inLinearRange(y2);
+        if (linear_) {
+            lx_ = agg::dda2_line_interpolator(agg::iround(x1 * kScale), agg::iround(x2 * kScale),
+                                              int(len));
+            ly_ = agg::dda2_line_interpolator(agg::iround(y1 * kScale), agg::iround(y2 * kScale),
+                                              int(len));
+            return;
+        }
+        px_ = x;
+        py_ = y;
+    }
+
+    void operator++() noexcept {
+        if (linear_) {
+            ++lx_;
+            ++ly_;
+        } else {
+            px_ += 1.0;
+        }
+    }
+
+    void coordinates(int* x, int* y) const noexcept {
+        if (linear_) {
+            *x = lx_.y();
+            *y = ly_.y();
+            return;
+        }
+        double ix = px_, iy = py_;
+        m_.transform(&ix, &iy);
+        *x = agg::iround(axis_[0].bring(ix) * kScale);
+        *y = agg::iround(axis_[1].bring(iy) * kScale);
+    }
+
+    // Whether the last span was interpolated (for tests).
+    bool linear() const noexcept { return linear_; }
+
+private:
+    struct Axis {
+        Axis(int size, ImageEdge e) noexcept
+            : size(double(size)), edge(e), period(e == ImageEdge::Repeat ? double(size) : 2.0 * double(size)) {}
+
+        // A whole number of tiles that brings v into the first tile.
+        double shift(double v) const noexcept {
+            if (edge == ImageEdge::Clamp || !std::isfinite(v)) return 0;
+            return v - reduced(v);
+        }
+        double reduced(double v) const noexcept {
+            double r = std::fmod(v, period);  // exact
+            if (r < 0) r += period;
+            return r < period ? r : 0;
+        }
+        // One pixel's coordinate, brought within reach of the image.
+        double bring(double v) const noexcept {
+            if (!std::isfinite(v)) return 0;
+            if (edge == ImageEdge::Clamp) return v < -kClampMargin ? -kClampMargin : (v > size + kClampMargin ? size + kClampMargin : v);
+            const double r = reduced(v);
+            // A reflected tile mirrors about its middle; the kernels are
+            // symmetric, so the mirrored point samples the same.
+            return edge == ImageEdge::Reflect && r > size ? period - r : r;
+        }
+
+        double size;
+        ImageEdge edge;
+        double period;
+    };
+
+    static bool inLinearRange(double v) noexcept { return v > -kLinearLimit && v < kLinearLimit; }
+
+    agg::trans_affine m_;
+    Axis axis_[2];
+    bool linear_ = true;
+    agg::dda2_line_interpolator lx_, ly_;
+    double px_ = 0, py_ = 0;
+};
+
+}  // namespace wyr

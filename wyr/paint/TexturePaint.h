@@ -1,0 +1,33 @@
+#pragma once
+
+#include "wyr/core/NativeImage.h"
+#include "wyr/geometry/Paint.h"
+#include "wyr/imageops/ImageDescriptor.h"
+
+namespace wyr {
+
+// Fills shapes with an image placed by an anchor transform (image pixels to
+// user space), tiled when both wrap modes are set (1 repeat, 2 reflect),
+// otherwise continued by its edge pixels. Holds the image, not a copy of its
+// pixels: drawing into the image shows in later fills.
+class TexturePaint final : public Paint {
+public:
+    // anchor: sx, shy, shx, sy, tx, ty. Modes other than 1 and 2 count as 0.
+    TexturePaint(NativeImage* image, const double anchor[6], int xWrap, int yWrap) noexcept;
+
+    int kind() const noexcept override { return PAINT_TEXTURE; }
+
+    const ImageDescriptor& descriptor() const noexcept { return descriptor_; }
+    int xWrap() const noexcept { return xWrap_; }
+    int yWrap() const noexcept { return yWrap_; }
+
+    // The modes of setTexture's repeat word: x in bits 8-11, y in bits 0-3.
+    static int wrapOf(int bits) noexcept { return bits == 1 || bits == 2 ? bits : 0; }
+
+private:
+    int xWrap_;
+    int yWrap_;
+    ImageDescriptor descriptor_;
+};
+
+}  // namespace wyr
