@@ -5,7 +5,9 @@
 namespace wyr {
 
 Graphics::Graphics(NativeImage* image, const GraphicsState* copyFrom) noexcept
-    : binScanline_(&image->binScanline()), aaScanline_(&image->aaScanline()), rasterizer_(&image->rasterizer()) {
+    : binScanline_(&image->binScanline()), aaScanline_(&image->aaScanline()),
+      packedScanline_(&image->packedScanline()),
+      rasterizer_(&image->rasterizer()) {
     linked_ = imageRef_.assign(image);
     try {
         if (copyFrom) {

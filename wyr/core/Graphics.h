@@ -46,6 +46,7 @@ public:
     Rasterizer& rasterizer() noexcept { return *rasterizer_; }
     AaScanline& aaScanline() noexcept { return *aaScanline_; }
     BinScanline& binScanline() noexcept { return *binScanline_; }
+    PackedScanline& packedScanline() noexcept { return *packedScanline_; }
 
 protected:
     // Leaves state() unusable (ok() false) if the state or the weak reference
@@ -60,6 +61,7 @@ private:
     WeakRef<NativeImage> imageRef_;
     BinScanline* binScanline_;
     AaScanline* aaScanline_;
+    PackedScanline* packedScanline_;
     Rasterizer* rasterizer_;
     bool linked_ = false;
 };

@@ -16,7 +16,7 @@ class Graphics;
 class GraphicsState;
 
 // A drawable surface. Owns the drawing machinery that all Graphics on it
-// share: the rasterizer, the two scanlines and the cached clip mask.
+// share: the rasterizer, the scanlines and the cached clip mask.
 class NativeImage : public StateObject {
 public:
     NativeImage(std::uint32_t width, std::uint32_t height) noexcept : width_(width), height_(height) {}
@@ -48,6 +48,7 @@ public:
 
     BinScanline& binScanline() noexcept { return binScanline_; }
     AaScanline& aaScanline() noexcept { return aaScanline_; }
+    PackedScanline& packedScanline() noexcept { return packedScanline_; }
     Rasterizer& rasterizer() noexcept { return rasterizer_; }
 
     // Mask geometry, for the consumers of clipMask: W x H bytes (the rows'
@@ -65,6 +66,7 @@ private:
     std::uint32_t height_;
     BinScanline binScanline_;
     AaScanline aaScanline_;
+    PackedScanline packedScanline_;
     Rasterizer rasterizer_;
     std::uint32_t maskCapacity_ = 0;
     std::unique_ptr<std::uint8_t[]> maskBuffer_;
