@@ -14,6 +14,7 @@ import java.awt.image.DataBufferInt;
 import java.io.File;
 import java.io.IOException;
 import java.time.LocalDate;
+import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Locale;
@@ -40,18 +41,25 @@ public final class SideBySide {
     static final float EXTRA_ALPHA = 0.5f;
     static final int BACKGROUND = 0xFFFFFFFF;
     static final int FULL_FILL = 0xFF3366CC;
+    static final int TRANSLUCENT_FILL = 0x803366CC;
+    static final int BLEND_FILL = 0xC0CC6633;
 
     // Scene numbers as the native side counts them (checked by name at start).
-    static final int TRIANGLES = 0, CIRCLES = 1, RECTS = 2, POLYLINES = 3, DASHED = 4, FULL = 5, CLIPPED = 6, ALPHA = 7;
+    static final int TRIANGLES = 0, CIRCLES = 1, RECTS = 2, POLYLINES = 3, DASHED = 4, FULL = 5, CLIPPED = 6, ALPHA = 7,
+            FULL_AA = 8, TRANSLUCENT = 9, MULTIPLY = 10, SCREEN = 11;
     static final String[] SCENES = {
         "1000 triangles (AA)", "500 circles (AA)", "2000 rects (aliased)", "200 polylines 3px",
         "200 polylines 3px dashed", "full-canvas fill", "triangles, circle clip", "triangles, extra alpha 0.5",
+        "full-canvas fill (AA)", "full-canvas translucent fill", "full-canvas multiply", "full-canvas screen",
     };
-    static final int[] SHAPES_PER_SCENE = {1000, 500, 2000, 200, 200, 1, 1000, 1000};
+    static final int[] SHAPES_PER_SCENE = {1000, 500, 2000, 200, 200, 1, 1000, 1000, 1, 1, 1, 1};
+
+    /** The scenes that fill the whole canvas once, set against memset and memcpy of the canvas. */
+    static boolean fillsCanvas(int scene) { return scene == FULL || scene >= FULL_AA; }
 
     interface Engine {
         String name();
-        /** Clears the canvas (not timed), draws the scene, returns the drawing time in ns. */
+        /** Clears the canvas (not timed), draws the scene, returns the drawing time in ns (-1: the engine can not). */
         long draw(int scene);
         /** Top-down 0x??RRGGBB; only the colour channels are compared (every canvas stays opaque). */
         int[] pixels();
@@ -177,6 +185,16 @@ public final class SideBySide {
                     triangles();
                     WYR.setComposite(g, 3, 1f);
                 }
+                case FULL_AA, TRANSLUCENT -> {
+                    WYR.setPaint(g, scene == FULL_AA ? FULL_FILL : TRANSLUCENT_FILL);
+                    WYR.fillRect(g, 0, 0, SIZE, SIZE);
+                }
+                case MULTIPLY, SCREEN -> {
+                    WYR.setComposite(g, scene == MULTIPLY ? 15 : 16, 1f);
+                    WYR.setPaint(g, BLEND_FILL);
+                    WYR.fillRect(g, 0, 0, SIZE, SIZE);
+                    WYR.setComposite(g, 3, 1f);
+                }
                 default -> throw new IllegalArgumentException("scene " + scene);
             }
             return System.nanoTime() - t0;
@@ -200,7 +218,8 @@ public final class SideBySide {
         private final BasicStroke plain = new BasicStroke(STROKE_WIDTH, BasicStroke.CAP_SQUARE, BasicStroke.JOIN_MITER, 10f);
         private final BasicStroke dashed = new BasicStroke(STROKE_WIDTH, BasicStroke.CAP_SQUARE, BasicStroke.JOIN_MITER, 10f, DASH, 0f);
         private final Ellipse2D clip = new Ellipse2D.Double(CLIP_CX - CLIP_R, CLIP_CY - CLIP_R, 2 * CLIP_R, 2 * CLIP_R);
-        private final Color fullFill = new Color(FULL_FILL, true), background = new Color(BACKGROUND, true);
+        private final Color fullFill = new Color(FULL_FILL, true), background = new Color(BACKGROUND, true),
+                translucentFill = new Color(TRANSLUCENT_FILL, true);
 
         Java2D(Shapes s) {
             this.s = s;
@@ -233,6 +252,8 @@ public final class SideBySide {
         }
 
         public long draw(int scene) {
+            // Java2D's composites are the Porter-Duff rules alone.
+            if (scene == MULTIPLY || scene == SCREEN) return -1;
             g.setComposite(AlphaComposite.Src);
             g.setColor(background);
             g.fillRect(0, 0, SIZE, SIZE);
@@ -280,6 +301,10 @@ public final class SideBySide {
                     g.setComposite(AlphaComposite.SrcOver.derive(EXTRA_ALPHA));
                     triangles();
                     g.setComposite(AlphaComposite.SrcOver);
+                }
+                case FULL_AA, TRANSLUCENT -> {
+                    g.setColor(scene == FULL_AA ? fullFill : translucentFill);
+                    g.fillRect(0, 0, SIZE, SIZE);
                 }
                 default -> throw new IllegalArgumentException("scene " + scene);
             }
@@ -329,14 +354,19 @@ public final class SideBySide {
             if (!SCENES[i].equals(NativeEngines.sceneName(i))) throw new IllegalStateException("scene " + i + " differs: " + NativeEngines.sceneName(i));
         }
         Shapes shapes = new Shapes();
-        List<Engine> engines = List.of(new NativeEngine(NativeEngines.WYR_CPP, "wyr C++"), new WyrJni(shapes),
-                new NativeEngine(NativeEngines.CAIRO, "Cairo"), new Java2D(shapes));
+        List<Engine> engines = new ArrayList<>(List.of(new NativeEngine(NativeEngines.WYR_CPP, "wyr C++"), new WyrJni(shapes),
+                new NativeEngine(NativeEngines.CAIRO, "Cairo"), new Java2D(shapes)));
+        SkiaEngine skia = SkiaEngine.start(shapes);
+        if (skia != null) engines.add(skia);
         int ne = engines.size(), ns = SCENES.length;
 
         if (dump != null && !dump.isDirectory() && !dump.mkdirs()) throw new IOException("cannot create " + dump);
         double bandwidth = NativeEngines.memcpyGBs(256);
 
+        // memset and memcpy of one canvas run in the same rounds, beside the
+        // fills: the limits of a fill and of a blend over the whole canvas.
         long[][][] times = new long[ns][ne][rounds];
+        long[][][] memory = new long[ns][2][rounds];
         for (int r = -warmup; r < rounds; r++) {
             for (int sc = 0; sc < ns; sc++) {
                 // Rotate the starting engine every round: A B C D, B C D A, ...
@@ -345,6 +375,12 @@ public final class SideBySide {
                     long t = engines.get(e).draw(sc);
                     if (r >= 0) times[sc][e][r] = t;
                 }
+                if (fillsCanvas(sc)) {
+                    for (int kind = 0; kind < 2; kind++) {
+                        long t = NativeEngines.canvasMemoryNs(kind);
+                        if (r >= 0) memory[sc][kind][r] = t;
+                    }
+                }
             }
         }
 
@@ -352,12 +388,12 @@ public final class SideBySide {
         for (int sc = 0; sc < ns; sc++) {
             int[][] px = new int[ne][];
             for (int e = 0; e < ne; e++) {
-                engines.get(e).draw(sc);
-                px[e] = engines.get(e).pixels();
+                if (engines.get(e).draw(sc) >= 0) px[e] = engines.get(e).pixels();
             }
-            for (int e = 1; e < ne; e++) diff[sc][e] = meanAbsDiff(px[0], px[e]);
+            for (int e = 1; e < ne; e++) diff[sc][e] = px[e] == null ? Double.NaN : meanAbsDiff(px[0], px[e]);
             if (dump != null) {
                 for (int e = 0; e < ne; e++) {
+                    if (px[e] == null) continue;
                     BufferedImage img = new BufferedImage(SIZE, SIZE, BufferedImage.TYPE_INT_RGB);
                     img.setRGB(0, 0, SIZE, SIZE, px[e], 0, SIZE);
                     String name = String.format("scene%d-%s.png", sc, engines.get(e).name().replace(' ', '-'));
@@ -376,29 +412,64 @@ public final class SideBySide {
             head.append(' ').append(e.name()).append(" ms |");
             rule.append("---:|");
         }
-        head.append(" wyr C++ shapes/s | JNI / C++ | Cairo / wyr | Java2D / wyr | \u0394 JNI | \u0394 Cairo | \u0394 Java2D |");
-        rule.append("---:|---:|---:|---:|---:|---:|---:|");
+        head.append(" wyr C++ shapes/s |");
+        rule.append("---:|");
+        for (int e = 1; e < ne; e++) {
+            head.append(' ').append(e == 1 ? "JNI / C++" : engines.get(e).name() + " / wyr").append(" |");
+            rule.append("---:|");
+        }
+        for (int e = 1; e < ne; e++) {
+            head.append(" \u0394 ").append(e == 1 ? "JNI" : engines.get(e).name()).append(" |");
+            rule.append("---:|");
+        }
         System.out.println(head);
         System.out.println(rule);
+        double[][] med = new double[ns][ne];
         for (int sc = 0; sc < ns; sc++) {
-            double[] med = new double[ne];
-            for (int e = 0; e < ne; e++) med[e] = median(times[sc][e]) / 1e6;
+            for (int e = 0; e < ne; e++) med[sc][e] = times[sc][e][0] < 0 ? Double.NaN : median(times[sc][e]) / 1e6;
             StringBuilder row = new StringBuilder("| ").append(SCENES[sc]).append(" |");
-            for (int e = 0; e < ne; e++) row.append(String.format(" %.3f |", med[e]));
-            double perSecond = SHAPES_PER_SCENE[sc] / (med[0] / 1e3);
-            if (sc == FULL) {
-                double gbs = SIZE * (double) SIZE * 4 / (med[0] / 1e3) / 1e9;
-                row.append(String.format(" %.1f GB/s written (memcpy %.1f GB/s) |", gbs, bandwidth));
+            for (int e = 0; e < ne; e++) row.append(cell("%.3f", med[sc][e]));
+            if (fillsCanvas(sc)) {
+                double gbs = SIZE * (double) SIZE * 4 / (med[sc][0] / 1e3) / 1e9;
+                row.append(String.format(" %.1f GB/s written |", gbs));
             } else {
-                row.append(String.format(" %s |", human(perSecond)));
+                row.append(String.format(" %s |", human(SHAPES_PER_SCENE[sc] / (med[sc][0] / 1e3))));
             }
-            row.append(String.format(" %.2f | %.2f | %.2f |", med[1] / med[0], med[2] / med[0], med[3] / med[0]));
-            row.append(String.format(" %.3f | %.3f | %.3f |", diff[sc][1], diff[sc][2], diff[sc][3]));
+            for (int e = 1; e < ne; e++) row.append(cell("%.2f", med[sc][e] / med[sc][0]));
+            for (int e = 1; e < ne; e++) row.append(cell("%.3f", diff[sc][e]));
             System.out.println(row);
         }
         System.out.println();
-        System.out.println("Ratios are median times over wyr C++ (above 1: slower than wyr). \u0394 is the mean absolute difference per "
-                + "colour channel (0-255) of the finished canvas from wyr C++'s.");
+        System.out.println("Ratios are median times over wyr C++ (above 1: slower than wyr); n/a: the engine has no such operation. "
+                + "\u0394 is the mean absolute difference per colour channel (0-255) of the finished canvas from wyr C++'s.");
+
+        System.out.println();
+        System.out.println("Whole-canvas fills against memset and memcpy of the canvas (4 MiB), timed in the same rounds:");
+        System.out.println();
+        StringBuilder mhead = new StringBuilder("| scene | memset ms | memcpy ms |");
+        StringBuilder mrule = new StringBuilder("|---|---:|---:|");
+        for (int e = 0; e < ne; e++) {
+            if (e == 1) continue;
+            mhead.append(' ').append(engines.get(e).name()).append(" / memset | ").append(engines.get(e).name()).append(" / memcpy |");
+            mrule.append("---:|---:|");
+        }
+        System.out.println(mhead);
+        System.out.println(mrule);
+        for (int sc = 0; sc < ns; sc++) {
+            if (!fillsCanvas(sc)) continue;
+            double set = median(memory[sc][0]) / 1e6, copy = median(memory[sc][1]) / 1e6;
+            StringBuilder row = new StringBuilder(String.format("| %s | %.3f | %.3f |", SCENES[sc], set, copy));
+            for (int e = 0; e < ne; e++) {
+                if (e == 1) continue;
+                row.append(cell("%.2f", med[sc][e] / set)).append(cell("%.2f", med[sc][e] / copy));
+            }
+            System.out.println(row);
+        }
+        if (skia != null) skia.quit();
+    }
+
+    private static String cell(String format, double v) {
+        return Double.isNaN(v) ? " n/a |" : String.format(" " + format + " |", v);
     }
 
     private static String human(double v) {
