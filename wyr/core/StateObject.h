@@ -35,6 +35,7 @@ public:
         if (--refCount_ <= 0) delete this;
     }
     int refCount() const noexcept { return refCount_; }
+    bool hasLifeToken() const noexcept { return lifeToken_ != nullptr; }
 
     // Created on first use; null only if it could not be allocated.
     LifeToken* lifeToken() noexcept {
