@@ -20,17 +20,24 @@ GraphicsState::GraphicsState() noexcept
       stroke(held(new (std::nothrow) Stroke(1.0f, CAP_SQUARE, JOIN_MITER, 10.0f, nullptr, 0, 0.0f))),
       composite(held(new (std::nothrow) Composite(3, 1.0f))) {}
 
+// The references are taken in the body, once the clip path (the only member
+// that allocates) has been copied: a copy that throws has taken none, so the
+// shared objects are not kept alive by a state that never existed.
 GraphicsState::GraphicsState(const GraphicsState& other)
     : hints(other.hints),
-      paint(held(other.paint)),
-      stroke(held(other.stroke)),
-      composite(held(other.composite)),
+      paint(other.paint),
+      stroke(other.stroke),
+      composite(other.composite),
       clipPath(other.clipPath),
       clipBox(other.clipBox),
       flags(other.flags),
       clipFillRule(other.clipFillRule),
       transform(other.transform),
-      fillRule(other.fillRule) {}
+      fillRule(other.fillRule) {
+    held(paint);
+    held(stroke);
+    held(composite);
+}
 
 GraphicsState::~GraphicsState() {
     if (composite) composite->release();
