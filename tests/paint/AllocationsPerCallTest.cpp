@@ -1,42 +1,13 @@
-// Drawing and state calls after warm-up allocate nothing: counted by
-// replacing the global operator new (AGG allocates through new[]), on this
+// Drawing and state calls after warm-up allocate nothing: counted through the
+// test program's global operator new (AGG allocates through new[]), on this
 // thread only, so the count is exact and does not depend on timing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "geometry/GeoFixture.h"
 #include "paint/PaintFixture.h"
-
-namespace {
-thread_local bool counting = false;
-thread_local long allocations = 0;
-
-void* counted(std::size_t n) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return counted(n); }
-void* operator new[](std::size_t n) { return counted(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return counted(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "support/FailingAllocation.h"
 
 namespace wyrtest {
 namespace {
@@ -45,11 +16,9 @@ namespace {
 template <class F>
 long allocationsAfterWarmUp(F f) {
     f(0);
-    allocations = 0;
-    counting = true;
+    AllocationCount counted;
     for (int i = 1; i < 5; ++i) f(i);
-    counting = false;
-    return allocations;
+    return counted.count();
 }
 
 TEST(AllocationsPerCall, FillsAndStateCallsAllocateNothingAfterWarmUp) {

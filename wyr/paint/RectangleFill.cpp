@@ -147,14 +147,15 @@ bool fillRectangleDirect(Graphics& g, double x, double y, double w, double h) {
     // conversion to fixed point.
     auto clampX = [&](double v) { return agg::ras_conv_dbl::xi(std::clamp(v, c.x1, c.x2)); };
     auto clampY = [&](double v) { return agg::ras_conv_dbl::yi(std::clamp(v, c.y1, c.y2)); };
+    // The buffer gets its pixels whatever is then drawn, as on the general path.
+    PaintTarget target(g, false);
+    if (!target.ok()) return true;
     const int top = clampY(ys[1]), bottom = clampY(ys[2]);  // the edge from corner 1 to 2
     if (top == bottom) return true;
     const int dir = bottom > top ? 1 : -1;
     const Edge a{clampX(xs[1]), dir}, b{clampX(xs[3]), -dir};
     const int yTop = std::min(top, bottom), yBottom = std::max(top, bottom);
 
-    PaintTarget target(g, false);
-    if (!target.ok()) return true;
     StraightColor color = static_cast<const SolidPaint*>(s.paint)->color();
     color.a = fadedAlpha(color.a, s.composite->extraAlpha());
     const bool antiAliased = s.hint(HINT_ANTIALIAS);
