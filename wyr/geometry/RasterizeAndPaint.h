@@ -1,18 +1,65 @@
 #pragma once
 
+#include <cmath>
+
 #include <agg_basics.h>
 
 #include "wyr/core/Graphics.h"
 #include "wyr/geometry/BoundedSource.h"
+#include "wyr/geometry/CellBudget.h"
 
 namespace wyr {
+
+// The most cells one rasterization of a shape may hold (16 bytes each, plus
+// a pointer each once sorted: about 48 MB). Shapes that need more are
+// rasterized and painted in horizontal bands that each fit.
+constexpr double kCellBudget = double(1 << 21);
+
+namespace rasterdetail {
+
+template <class P>
+void rasterizeBand(Graphics& g, P& path, double x1, double y1, double x2, double y2) {
+    Rasterizer& ras = g.rasterizer();
+    ras.clip_box(x1, y1, x2, y2);
+    ras.add_path(path, 0);
+    g.renderWithPaint();
+}
+
+// Halves the band at a whole pixel row until each part fits the budget. The
+// bands meet on pixel rows, so each pixel is covered by exactly one band; a
+// single row that still does not fit is rasterized as it is (the rasterizer
+// takes any number of cells: the budget bounds the memory of one pass, and
+// a row needs as many lines through it as the budget to pass it).
+template <class P>
+void paintInBands(Graphics& g, P& source, CellBudget<P>& path, double x1, double y1, double x2, double y2) {
+    path.box(x1, y1, x2, y2);
+    const double mid = std::floor((y1 + y2) * 0.5);
+    if (!(mid > y1 && mid < y2) || path.fits()) return rasterizeBand(g, source, x1, y1, x2, y2);
+    paintInBands(g, source, path, x1, y1, x2, mid);
+    paintInBands(g, source, path, x1, mid, x2, y2);
+}
+
+// Reads the whole path: false when a point of it is not finite.
+template <class P>
+bool wholeIsFinite(BoundedSource<P>& path) {
+    path.rewind(0);
+    double x = 0, y = 0;
+    while (!agg::is_stop(path.vertex(&x, &y))) {
+    }
+    return !path.poisoned();
+}
+
+}  // namespace rasterdetail
 
 // Hands a finished outline to the paint: the shared rasterizer gets the clip
 // box and the state's filling rule, then the path, then the paint sweeps it.
 // Whatever the stages before produced, the rasterizer only sees finite points
 // near the clip box; an outline with a non-finite point is dropped whole.
+//
+// budget: the most cells of one pass (kCellBudget unless a test wants bands
+// on a small canvas).
 template <class P>
-void rasterizeAndPaint(Graphics& g, P& path) {
+void rasterizeAndPaint(Graphics& g, P& path, double budget = kCellBudget) {
     GraphicsState& s = g.state();
     const ClipBox& c = s.clipBox;
     if (c.empty()) return;
@@ -20,12 +67,22 @@ void rasterizeAndPaint(Graphics& g, P& path) {
     ras.clip_box(c.x1, c.y1, c.x2, c.y2);  // also resets
     ras.filling_rule(s.fillRule == FILL_EVEN_ODD ? agg::fill_even_odd : agg::fill_non_zero);
     BoundedSource<P> bounded(path, GuardBox{c.x1 - 1, c.y1 - 1, c.x2 + 1, c.y2 + 1}, GUARD_FILL);
-    ras.add_path(bounded, 0);
+    CellBudget<BoundedSource<P>> counted(bounded, budget);
+    counted.box(c.x1, c.y1, c.x2, c.y2);
+    ras.add_path(counted, 0);
     if (bounded.poisoned()) {
         ras.reset();
         return;
     }
-    g.renderWithPaint();
+    if (!counted.exceeded()) {
+        g.renderWithPaint();
+        return;
+    }
+    // Too many cells for one pass. The first pass stopped early, so the rest
+    // of the path has not been checked yet.
+    ras.reset();
+    if (!rasterdetail::wholeIsFinite(bounded)) return;
+    rasterdetail::paintInBands(g, bounded, counted, c.x1, c.y1, c.x2, c.y2);
 }
 
 }  // namespace wyr
