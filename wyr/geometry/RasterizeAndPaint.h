@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <agg_basics.h>
+#include <agg_path_storage.h>
 
 #include "wyr/core/Graphics.h"
 #include "wyr/geometry/BoundedSource.h"
@@ -14,6 +15,8 @@ namespace wyr {
 // a pointer each once sorted: about 48 MB). Shapes that need more are
 // rasterized and painted in horizontal bands that each fit.
 constexpr double kCellBudget = double(1 << 21);
+// The most cells one call may rasterize, in all its bands: a few seconds.
+constexpr double kCallCellLimit = 16 * kCellBudget;
 
 namespace rasterdetail {
 
@@ -79,10 +82,29 @@ void rasterizeAndPaint(Graphics& g, P& path, double budget = kCellBudget) {
         return;
     }
     // Too many cells for one pass. The first pass stopped early, so the rest
-    // of the path has not been checked yet.
+    // of the path has not been checked yet. The bands read the path many
+    // times: it is generated once (a dashed wide stroke can take long) and
+    // read back from memory, unless that memory can not be had.
     ras.reset();
     if (!rasterdetail::wholeIsFinite(bounded)) return;
-    rasterdetail::paintInBands(g, bounded, counted, c.x1, c.y1, c.x2, c.y2);
+    agg::path_storage stored;
+    bool kept = true;
+    try {
+        stored.concat_path(bounded, 0);
+    } catch (...) {
+        kept = false;
+    }
+    if (kept) {
+        // Every call finishes in bounded time: a shape that needs more cells
+        // than this (a million dashes of a wide pen) is not drawn at all.
+        CellBudget<agg::path_storage> whole(stored, kCallCellLimit);
+        whole.box(c.x1, c.y1, c.x2, c.y2);
+        if (!whole.fits()) return;
+        CellBudget<agg::path_storage> replay(stored, budget);
+        rasterdetail::paintInBands(g, stored, replay, c.x1, c.y1, c.x2, c.y2);
+    } else {
+        rasterdetail::paintInBands(g, bounded, counted, c.x1, c.y1, c.x2, c.y2);
+    }
 }
 
 }  // namespace wyr
