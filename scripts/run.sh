@@ -12,7 +12,7 @@ echo "== Java"
 build_java
 rm -rf "$ROOT/out/demo-classes"
 mkdir -p "$ROOT/out/demo-classes"
-"$JAVAC" -Xlint:all -Werror -d "$ROOT/out/demo-classes" -cp "$ROOT/out/classes" $(find "$ROOT/demo/src" -name '*.java')
+"$JAVAC" -Xlint:all -Werror -d "$ROOT/out/demo-classes" -cp "$ROOT/out/classes:$ROOT/out/test-classes" $(find "$ROOT/demo/src" -name '*.java')
 
 echo "== gallery"
 lib="$(native_lib_dir "$ROOT/build")"

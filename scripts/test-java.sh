@@ -13,7 +13,7 @@ if [ "$mode" = asan ]; then
   envs=(env LD_PRELOAD="$(g++ -print-file-name=libasan.so)" ASAN_OPTIONS=handle_segv=0:detect_leaks=0:allow_user_segv_handler=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1)
 fi
 set +e
-"${envs[@]}" "$JAVA" -Xcheck:jni -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Djava.awt.headless=true \
+"${envs[@]}" "$JAVA" -Xcheck:jni -Dwyr.referenceImages="$ROOT/tests/images" -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Djava.awt.headless=true \
   -jar "$JUNIT_JAR" -cp "$ROOT/out/classes:$ROOT/out/test-classes" --scan-classpath "$ROOT/out/test-classes" \
   --disable-banner --details=summary --fail-if-no-tests > "$log" 2>&1
 rc=$?

@@ -4,7 +4,7 @@
 # lane and the gallery check.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
-"$ROOT/scripts/bootstrap.sh"
+bash "$ROOT/scripts/bootstrap.sh"
 
 echo "== native build"
 build_native "$ROOT/build"
@@ -30,19 +30,23 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   "$ROOT/build-tsan/tests/wyr_tests" --gtest_filter='ImageHold.*:HandleRegistry.*:ThreadedDrawing*'
 
 echo "== library checks"
-"$ROOT/scripts/check-libraries.sh" "$ROOT/build"
+bash "$ROOT/scripts/check-libraries.sh" "$ROOT/build"
 
 echo "== Java"
 build_java
 echo "== JUnit with -Xcheck:jni"
-"$ROOT/scripts/test-java.sh" "$ROOT/build"
+bash "$ROOT/scripts/test-java.sh" "$ROOT/build"
 echo "== JUnit with -Xcheck:jni against the sanitizer build"
-"$ROOT/scripts/test-java.sh" "$ROOT/build-asan" asan
+bash "$ROOT/scripts/test-java.sh" "$ROOT/build-asan" asan
 
-for extra in test-windows.sh test-gallery.sh; do
-  if [ -x "$ROOT/scripts/$extra" ]; then
-    echo "== $extra"
-    "$ROOT/scripts/$extra"
+# Both lanes always run (through bash, so a lost execute bit changes
+# nothing); a missing script is a failure, never a skipped lane.
+for lane in test-windows.sh test-gallery.sh; do
+  if [ ! -f "$ROOT/scripts/$lane" ]; then
+    echo "test: scripts/$lane is missing" >&2
+    exit 1
   fi
+  echo "== $lane"
+  bash "$ROOT/scripts/$lane"
 done
 echo "== all tests passed"

@@ -15,8 +15,9 @@
 
 namespace wyrtest {
 
-// Coverage 0..255 per pixel of a w x h area, swept from a rasterizer.
-struct Coverage {
+// Coverage 0..255 per pixel of a w x h area, swept from a rasterizer (the
+// stroke tests have a Coverage of their own, StrokeCoverage.h).
+struct RasterCoverage {
     int w = 0, h = 0;
     std::vector<unsigned> c;
     long outside = 0;  // cells the sweep reported outside the area
@@ -34,8 +35,8 @@ struct Coverage {
     }
 };
 
-inline Coverage sweep(wyr::Rasterizer& ras, int w, int h) {
-    Coverage cov;
+inline RasterCoverage sweep(wyr::Rasterizer& ras, int w, int h) {
+    RasterCoverage cov;
     cov.w = w;
     cov.h = h;
     cov.c.assign(std::size_t(w) * h, 0);
@@ -63,7 +64,7 @@ inline Coverage sweep(wyr::Rasterizer& ras, int w, int h) {
 }
 
 // The coverage a Graphics's last drawing call left in its rasterizer.
-inline Coverage lastCoverage(wyr::Graphics& g, int w, int h) { return sweep(g.rasterizer(), w, h); }
+inline RasterCoverage lastCoverage(wyr::Graphics& g, int w, int h) { return sweep(g.rasterizer(), w, h); }
 
 // A path as Java passes it: segment types and coordinates.
 struct JPath {

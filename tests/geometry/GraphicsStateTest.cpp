@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <agg_basics.h>
+
 #include "support/Spine.h"
 #include "wyr/geometry/TransformType.h"
 
@@ -36,10 +40,32 @@ TEST(GraphicsState, ClassifiesTransforms) {
         {{1, 0, 0, -1, 0, 0}, TX_RIGID},     {{2, 0, 0, 2, 0, 0}, TX_GENERAL},
         {{1, 0.5, 0, 1, 0, 0}, TX_GENERAL},  {{0, 0, 0, 0, 0, 0}, TX_GENERAL},
         {{0.6, 0.8, -0.8, 0.6, 0, 0}, TX_RIGID},
-        // A determinant rounding just above 1 is not rigid: the bound is one-sided.
+        // Stretched along one axis only: not of a rotation's form.
         {{1 + 0x1p-52, 0, 0, 1, 0, 0}, TX_GENERAL},
+        // Rounding a few ulps above 1 is still rigid; a real scale is not.
+        {{1 + 0x1p-52, 0, 0, 1 + 0x1p-52, 0, 0}, TX_RIGID},
+        {{1.0000001, 0, 0, 1.0000001, 0, 0}, TX_GENERAL},
+        {{-(1 + 0x1p-52), 0, 0, 1 + 0x1p-52, 0, 0}, TX_RIGID},
+        {{-1.0000001, 0, 0, 1.0000001, 0, 0}, TX_GENERAL},
     };
     for (const auto& c : cases) EXPECT_EQ(classifyTransform(c.m), c.type) << c.m[0] << " " << c.m[1];
+}
+
+// Exact rotations and reflections at every whole degree are rigid, although
+// some determinants (8 degrees the first) round to 1 + 2^-52.
+TEST(GraphicsState, EveryWholeDegreeRotationAndReflectionIsRigid) {
+    int aboveOne = 0;
+    for (int deg = 0; deg < 360; ++deg) {
+        const double a = deg * (agg::pi / 180), c = std::cos(a), s = std::sin(a);
+        const double rotation[6] = {c, s, -s, c, 0, 0};
+        const double moved[6] = {c, s, -s, c, 3.5, -2};
+        const double reflection[6] = {c, s, s, -c, 0, 0};
+        aboveOne += c * c - (-s) * s > 1;
+        EXPECT_EQ(classifyTransform(rotation), deg == 0 ? TX_IDENTITY : TX_RIGID) << deg;
+        EXPECT_EQ(classifyTransform(moved), deg == 0 ? TX_TRANSLATE : TX_RIGID_TRANSLATE) << deg;
+        EXPECT_EQ(classifyTransform(reflection), TX_RIGID) << deg;
+    }
+    EXPECT_GT(aboveOne, 0);  // the case this guards against does occur
 }
 
 TEST(GraphicsState, TransformTypeIsCachedUntilTheTransformChanges) {

@@ -227,7 +227,7 @@ TEST(BoundedSource, ClampingKeepsTheCoverageInsideTheBox) {
         wyr::BoundedSource<agg::path_storage> b(path, wyr::GuardBox{-1, -1, 101, 81}, wyr::GUARD_FILL);
         guarded.add_path(b);
         ASSERT_FALSE(b.poisoned());
-        const Coverage a = sweep(raw, 100, 80), g = sweep(guarded, 100, 80);
+        const RasterCoverage a = sweep(raw, 100, 80), g = sweep(guarded, 100, 80);
         for (int y = 0; y < 80; ++y)
             for (int x = 0; x < 100; ++x)
                 ASSERT_NEAR(double(a.at(x, y)), double(g.at(x, y)), 1) << "trial " << trial << " at " << x << "," << y;
@@ -291,7 +291,7 @@ TEST(WideBuffer, ShapesBeyondSixteenBitsLandWhereTheyAre) {
         for (int x = 0; x < w; ++x) painted += c.pixel(x, 1) != 0;
         EXPECT_LE(painted, 5 + 4);
         EXPECT_GE(painted, 5 + 2);
-        const Coverage cov = lastCoverage(*c.g(), w, 4);
+        const RasterCoverage cov = lastCoverage(*c.g(), w, 4);
         EXPECT_EQ(cov.outside, 0);
     }
 }

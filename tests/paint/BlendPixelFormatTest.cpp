@@ -10,6 +10,7 @@
 #include <agg_renderer_base.h>
 
 #include "paint/PaintFixture.h"
+#include "support/MulOracle.h"
 #include "wyr/core/DataBuffer.h"
 #include "wyr/paint/BlendPixelFormat.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 using namespace wyr;
 
-int m(int a, int b) { return int(std::floor(a * b / 255.0 + 0.5)); }
 
 struct Surface {
     DataBuffer buffer;
@@ -41,9 +41,10 @@ TEST(BlendPixelFormat, SrcOverOfAStraightColourScalesItByAlphaTimesCoverage) {
     Surface s(0xC8643228);  // a 0xC8, r 0x64, g 0x32, b 0x28
     BlendPixelFormat pf(s.rows(), COMP_OP_SRC_OVER, false);
     pf.blend_hline(0, 0, 3, StraightColor(200, 100, 50, 180), 128);
-    const int alpha = m(180, 128);
-    const std::uint32_t want = value(m(255 - alpha, 0x64) + m(alpha, 200), m(255 - alpha, 0x32) + m(alpha, 100),
-                                     m(255 - alpha, 0x28) + m(alpha, 50), 0xC8 + alpha - m(alpha, 0xC8));
+    const int alpha = mul255(180, 128);
+    const std::uint32_t want =
+        value(mul255(255 - alpha, 0x64) + mul255(alpha, 200), mul255(255 - alpha, 0x32) + mul255(alpha, 100),
+              mul255(255 - alpha, 0x28) + mul255(alpha, 50), 0xC8 + alpha - mul255(alpha, 0xC8));
     for (int x = 0; x < 3; ++x) EXPECT_EQ(s.at(x, 0), want) << x;
     EXPECT_EQ(s.at(3, 0), 0xC8643228u);
 }
@@ -54,9 +55,9 @@ TEST(BlendPixelFormat, SrcOverOfAPremultipliedColourScalesItByCoverageOnly) {
     const agg::int8u covers[2] = {255, 100};
     pf.blend_solid_hspan(1, 1, 2, StraightColor(90, 60, 30, 120), covers);
     auto want = [](int c) {
-        const int alpha = m(120, c);
-        return value(m(255 - alpha, 0x64) + m(c, 90), m(255 - alpha, 0x32) + m(c, 60), m(255 - alpha, 0x28) + m(c, 30),
-                     0xC8 + alpha - m(alpha, 0xC8));
+        const int alpha = mul255(120, c);
+        return value(mul255(255 - alpha, 0x64) + mul255(c, 90), mul255(255 - alpha, 0x32) + mul255(c, 60),
+                     mul255(255 - alpha, 0x28) + mul255(c, 30), 0xC8 + alpha - mul255(alpha, 0xC8));
     };
     EXPECT_EQ(s.at(1, 1), want(255));
     EXPECT_EQ(s.at(2, 1), want(100));
@@ -78,7 +79,7 @@ TEST(BlendPixelFormat, OtherOperationsSeeThePremultipliedSourceAtEveryPixel) {
     Surface s(0xFF102030);
     BlendPixelFormat straight(s.rows(), COMP_OP_SRC, false);
     straight.blend_hline(0, 0, 2, StraightColor(200, 100, 50, 128), 255);
-    EXPECT_EQ(s.at(0, 0), value(m(128, 200), m(128, 100), m(128, 50), 128));
+    EXPECT_EQ(s.at(0, 0), value(mul255(128, 200), mul255(128, 100), mul255(128, 50), 128));
     BlendPixelFormat pre(s.rows(), COMP_OP_SRC, true);
     pre.blend_hline(0, 1, 2, StraightColor(100, 50, 25, 128), 255);
     EXPECT_EQ(s.at(0, 1), value(100, 50, 25, 128));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/MulOracle.h"
 #include "wyr/paint/CompOpTable.h"
 
 namespace wyrtest {
@@ -221,30 +222,30 @@ TEST(CompOpTable, EveryAggOperationFollowsItsEquationWithinOne) {
 }
 
 // The own functions against their equations with each product rounded to
-// 8 bits, computed here without mulTable.
-int m(int a, int b) { return int(std::floor(a * b / 255.0 + 0.5)); }
-
+// 8 bits (mul255, not mulTable).
 Px scaledByCover(Px s, int cover) {
     if (cover == 255) return s;
-    return Px{m(cover, s.r), m(cover, s.g), m(cover, s.b), m(cover, s.a)};
+    return Px{mul255(cover, s.r), mul255(cover, s.g), mul255(cover, s.b), mul255(cover, s.a)};
 }
 
 Px ownSrcAtop(Px s, Px d, int cover) {
     s = scaledByCover(s, cover);
-    auto ch = [&](int sx, int dx) { return m(255 - s.a, dx) + m(d.a, sx); };
+    auto ch = [&](int sx, int dx) { return mul255(255 - s.a, dx) + mul255(d.a, sx); };
     return Px{ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b), d.a};
 }
 
 Px ownDarken(Px s, Px d, int cover) {
     s = scaledByCover(s, cover);
-    auto ch = [&](int sx, int dx) { return m(255 - s.a, dx) + m(255 - d.a, sx) + std::min(m(d.a, sx), m(s.a, dx)); };
-    return Px{ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b), s.a + d.a - m(s.a, d.a)};
+    auto ch = [&](int sx, int dx) {
+        return mul255(255 - s.a, dx) + mul255(255 - d.a, sx) + std::min(mul255(d.a, sx), mul255(s.a, dx));
+    };
+    return Px{ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b), s.a + d.a - mul255(s.a, d.a)};
 }
 
 Px ownDifference(Px s, Px d, int cover) {
     s = scaledByCover(s, cover);
-    auto ch = [&](int sx, int dx) { return dx + sx - 2 * std::min(m(d.a, sx), m(s.a, dx)); };
-    return Px{ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b), s.a + d.a - m(s.a, d.a)};
+    auto ch = [&](int sx, int dx) { return dx + sx - 2 * std::min(mul255(d.a, sx), mul255(s.a, dx)); };
+    return Px{ch(s.r, d.r), ch(s.g, d.g), ch(s.b, d.b), s.a + d.a - mul255(s.a, d.a)};
 }
 
 TEST(CompOpTable, OwnSrcAtopDarkenAndDifferenceAreExact) {
@@ -295,7 +296,7 @@ TEST(CompOpTable, SrcAtopKeepsBlueItsOwn) {
     // AGG's src-atop mixes the target's green into blue; ours must not.
     const Px got = blendThroughTable(COMP_OP_SRC_ATOP, Px{0, 0, 0, 128}, Px{0, 200, 0, 255}, 255);
     EXPECT_EQ(got.b, 0);
-    EXPECT_EQ(got.g, m(127, 200));
+    EXPECT_EQ(got.g, mul255(127, 200));
 }
 
 TEST(CompOpTable, ContrastFollowsTheClassicIntegerDefinition) {

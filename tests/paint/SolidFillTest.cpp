@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "paint/PaintFixture.h"
+#include "support/MulOracle.h"
 #include "wyr/geometry/StateSlot.h"
 
 namespace wyrtest {
 namespace {
 
-int m(int a, int b) { return int(std::floor(a * b / 255.0 + 0.5)); }
 
 TEST(SolidFill, NewGraphicsFillsOpaqueBlack) {
     PaintCanvas c(20, 10, 0x00FFFFFF);
@@ -87,9 +87,9 @@ TEST(SolidFill, ClearRuleClearsAnyPaintAndKeepsTheUncoveredShareAtEdges) {
     const Bgra edge(c.pixel(2, 5));
     // AGG's clear keeps (255 - c)/255 of the pixel; c is about 128 here.
     EXPECT_NEAR(double(edge.a), 127.0, 1.0);
-    EXPECT_EQ(edge.r, unsigned(m(int(edge.a), 0x33)));
-    EXPECT_EQ(edge.g, unsigned(m(int(edge.a), 0x66)));
-    EXPECT_EQ(edge.b, unsigned(m(int(edge.a), 0x99)));
+    EXPECT_EQ(edge.r, unsigned(mul255(int(edge.a), 0x33)));
+    EXPECT_EQ(edge.g, unsigned(mul255(int(edge.a), 0x66)));
+    EXPECT_EQ(edge.b, unsigned(mul255(int(edge.a), 0x99)));
     EXPECT_EQ(c.pixel(1, 5), 0xFF336699u);
 }
 
@@ -145,9 +145,9 @@ TEST(SolidFill, NonSrcOverStraightColourIsPremultipliedBeforeBlending) {
     c.rect(0, 0, 10, 10);
     const Bgra p(c.pixel(3, 3));
     EXPECT_EQ(p.a, 128u);
-    EXPECT_NEAR(double(p.r), m(128, 200), 1.0);
-    EXPECT_NEAR(double(p.g), m(128, 100), 1.0);
-    EXPECT_NEAR(double(p.b), m(128, 50), 1.0);
+    EXPECT_NEAR(double(p.r), mul255(128, 200), 1.0);
+    EXPECT_NEAR(double(p.g), mul255(128, 100), 1.0);
+    EXPECT_NEAR(double(p.b), mul255(128, 50), 1.0);
 }
 
 TEST(SolidFill, RectangleClipIsTheRasterizerClipBox) {

@@ -66,6 +66,15 @@ inline bool userBox(const agg::trans_affine& m, const GuardBox& device, double r
     return true;
 }
 
+inline void givePixels(Graphics& g) noexcept {
+    NativeImage* image = g.image();
+    if (!image) return;
+    DataBuffer* buffer = nullptr;
+    image->dataBuffer(buffer);
+    Counted<DataBuffer> held(buffer);
+    if (buffer) buffer->renderingBuffer();
+}
+
 template <class P>
 void fill(Graphics& g, P& path, unsigned flags) {
     if (!pathIsFinite(path)) return;
@@ -124,6 +133,10 @@ void render(Graphics& g, S& source, unsigned flags) {
     if (!image) return;
     GraphicsState& s = g.state();
     if (s.clipBox.empty()) return;
+    // The buffer gets its pixels here, whatever is then drawn: a shape that
+    // ends up covering nothing (zero pen, non-finite transform) still leaves
+    // the clear colour for the next blit, as one that misses the image does.
+    driver::givePixels(g);
     if (flags & SHAPE_FILL) {
         if (s.transformType() == TX_IDENTITY) {
             driver::fill(g, source, flags);

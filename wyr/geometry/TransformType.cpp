@@ -1,8 +1,17 @@
 #include "wyr/geometry/TransformType.h"
 
+#include <limits>
+
 #include "wyr/geometry/Hints.h"
 
 namespace wyr {
+
+namespace {
+// An exact rotation's computed determinant cos² + sin² can round a few ulps
+// above 1 (8 degrees gives 1 + 2^-52): that is still a rotation.
+constexpr double kRigidMax = 1 + 4 * std::numeric_limits<double>::epsilon();
+constexpr double kRigidMin = 0.9999999;
+}  // namespace
 
 unsigned classifyTransform(const double m[6]) noexcept {
     const double sx = m[0], shy = m[1], shx = m[2], sy = m[3], tx = m[4], ty = m[5];
@@ -12,9 +21,9 @@ unsigned classifyTransform(const double m[6]) noexcept {
     if (d == 0) return TX_GENERAL;
     bool rigid = false;
     if (sx == sy && shx == -shy) {
-        rigid = d >= 0.9999999 && d <= 1;
+        rigid = d >= kRigidMin && d <= kRigidMax;
     } else if (sx == -sy && shx == shy) {
-        rigid = d >= -1 && d <= -0.9999999;
+        rigid = d >= -kRigidMax && d <= -kRigidMin;
     }
     // A NaN determinant fails every comparison above and stays general.
     if (!rigid) return TX_GENERAL;

@@ -4,7 +4,6 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.brenk.wyr.GeoTestSupport.Path;
-import com.brenk.wyr.GeoTestSupport.Surface;
 import com.brenk.wyr.internal.WYR;
 import org.junit.jupiter.api.Test;
 
@@ -39,7 +38,7 @@ class ClipTest {
         int[] full = new int[2];
         for (int soft = 0; soft < 2; ++soft) {
             try (Surface s = new Surface(100, 100).antiAliased()) {
-                WYR.setHint(s.g, 4, soft);
+                WYR.setHint(s.g, Hint.CLIP_ANTIALIAS, soft);
                 triangle().clip(s.g, true);
                 WYR.fillRect(s.g, 0, 0, 100, 100);
                 for (int d : s.darkness()) {

@@ -4,7 +4,6 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 
 import com.brenk.wyr.internal.WYR;
-import com.brenk.wyr.platform.MemoryDC;
 import java.util.Arrays;
 import org.junit.jupiter.api.Test;
 
@@ -15,57 +14,54 @@ import org.junit.jupiter.api.Test;
 class CompositeTest {
     private static final int SIZE = 8;
 
-    /** A buffer, an image and a graphics context, with the pixels read back through a memory DC. */
-    private static final class Surface implements AutoCloseable {
-        final int buffer;
-        final int image;
-        final int g;
+    private static Surface surface(int clearArgb) {
+        return new Surface(SIZE, SIZE, clearArgb);
+    }
 
-        Surface(int clearArgb) {
-            buffer = WYR.createDataBuffer(SIZE, SIZE, clearArgb);
-            image = WYR.createNativeImage(buffer);
-            g = WYR.createGraphics(image);
-            WYR.clearDataBuffer(buffer, clearArgb);
-        }
-
-        int[] shown() {
-            try (MemoryDC dc = new MemoryDC(SIZE, SIZE)) {
-                dc.fill(0xABCDEF);
-                WYR.SetDIBitsToDevice(dc.hdc, image, 0, 0, SIZE, SIZE, 0, 0);
-                return dc.pixels();
+    @Test
+    void entryPointsIgnoreAZeroOrForeignHandle() {
+        WYR.setComposite(0, Rule.CLEAR, 0.5f);
+        WYR.setPaint(0, 0xFFFFFFFF);
+        WYR.fillRect(0, 0, 0, SIZE, SIZE);
+        try (Surface s = surface(0xFF102030)) {
+            WYR.setPaint(s.g, 0xFF00FF00);
+            WYR.fillRect(s.g, 0, 0, 1, 1);  // the buffer gets its pixels
+            // A buffer or an image handle is not a graphics context: nothing is drawn or changed.
+            for (int h : new int[] {s.buffer, s.image}) {
+                WYR.setComposite(h, Rule.CLEAR, 0.5f);
+                WYR.setPaint(h, 0xFFFF0000);
+                WYR.fillRect(h, 0, 0, SIZE, SIZE);
             }
-        }
-
-        int shown(int x, int y) {
-            return shown()[y * SIZE + x];
-        }
-
-        @Override
-        public void close() {
-            WYR.deleteGraphics(g);
-            WYR.deleteNativeImage(image);
-            WYR.deleteDataBuffer(buffer);
+            int[] expected = new int[SIZE * SIZE];
+            Arrays.fill(expected, 0x102030);
+            expected[0] = 0x00FF00;
+            assertArrayEquals(expected, s.blit());
+            // ... and the context still draws with its own paint and src-over.
+            WYR.fillRect(s.g, 0, 0, SIZE, SIZE);
+            Arrays.fill(expected, 0x00FF00);
+            assertArrayEquals(expected, s.blit());
         }
     }
 
-    /** Whether filled shapes reach the buffer in this build. */
     @Test
-    void entryPointsIgnoreAZeroHandle() {
-        WYR.setComposite(0, 1, 0.5f);
-        WYR.setPaint(0, 0xFFFFFFFF);
-        try (Surface s = new Surface(0xFF102030)) {
-            WYR.setComposite(s.buffer, 1, 0.5f); // a buffer is not a graphics context
-            WYR.setComposite(s.g, 1000, Float.NaN);
-            WYR.setComposite(s.g, -5, -3f);
-            WYR.setPaint(s.g, 0x12345678);
+    void ruleAndExtraAlphaOutsideTheirRangesDrawSrcOverClamped() {
+        try (Surface s = surface(0xFF102030)) {
+            WYR.setPaint(s.g, 0xFFC08040);
+            WYR.setComposite(s.g, 1000, 7f);  // src-over, alpha 1
+            WYR.fillRect(s.g, 0, 0, 4, SIZE);
+            WYR.setComposite(s.g, -5, -3f);   // src-over, alpha 0: nothing
+            WYR.fillRect(s.g, 4, 0, 4, SIZE);
+            assertEquals(0xC08040, s.shown(1, 1));
+            assertEquals(0x102030, s.shown(5, 1));
+            WYR.setComposite(s.g, Rule.SRC_OVER, Float.NaN);  // must not crash; what it draws is not fixed
             WYR.fillRect(s.g, 0, 0, SIZE, SIZE);
         }
     }
 
     @Test
     void dstRuleLeavesTheBufferUnchanged() {
-        try (Surface s = new Surface(0xFF336699)) {
-            WYR.setComposite(s.g, 9, 1.0f);
+        try (Surface s = surface(0xFF336699)) {
+            WYR.setComposite(s.g, Rule.DST, 1.0f);
             WYR.setPaint(s.g, 0xFFFFFFFF);
             WYR.fillRect(s.g, 0, 0, SIZE, SIZE);
             int[] expected = new int[SIZE * SIZE];
@@ -76,7 +72,7 @@ class CompositeTest {
 
     @Test
     void srcOverOfHalfTransparentRedShowsPremultipliedRed() {
-        try (Surface s = new Surface(0x00000000)) {
+        try (Surface s = surface(0x00000000)) {
             WYR.setPaint(s.g, 0x80FF0000);
             WYR.fillRect(s.g, 2, 2, 4, 4);
             assertEquals(0x800000, s.shown(3, 3));
@@ -86,12 +82,12 @@ class CompositeTest {
 
     @Test
     void extraAlphaHalvesAnOpaqueColour() {
-        try (Surface s = new Surface(0xFF000000)) {
+        try (Surface s = surface(0xFF000000)) {
             WYR.setPaint(s.g, 0xFFFF0000);
-            WYR.setComposite(s.g, 3, 0.5f);
+            WYR.setComposite(s.g, Rule.SRC_OVER, 0.5f);
             WYR.fillRect(s.g, 0, 0, SIZE, SIZE);
             assertEquals(0x800000, s.shown(4, 4));
-            WYR.setComposite(s.g, 3, 0.0f);
+            WYR.setComposite(s.g, Rule.SRC_OVER, 0.0f);
             WYR.setPaint(s.g, 0xFFFFFFFF);
             WYR.fillRect(s.g, 0, 0, SIZE, SIZE);
             assertEquals(0x800000, s.shown(4, 4));
@@ -100,8 +96,8 @@ class CompositeTest {
 
     @Test
     void clearAndTransparentSrcEmptyTheCoveredPixels() {
-        for (int[] ruleAndColour : new int[][] {{1, 0xFF00FF00}, {2, 0x00FFFFFF}}) {
-            try (Surface s = new Surface(0xFF336699)) {
+        for (int[] ruleAndColour : new int[][] {{Rule.CLEAR, 0xFF00FF00}, {Rule.SRC, 0x00FFFFFF}}) {
+            try (Surface s = surface(0xFF336699)) {
                 WYR.setComposite(s.g, ruleAndColour[0], 1.0f);
                 WYR.setPaint(s.g, ruleAndColour[1]);
                 WYR.fillRect(s.g, 2, 2, 4, 4);
@@ -114,8 +110,8 @@ class CompositeTest {
     @Test
     void rulesOutsideTheTableDrawSrcOver() {
         int[] srcOver = null;
-        for (int rule : new int[] {3, 0, 27}) {
-            try (Surface s = new Surface(0xC8643228)) {
+        for (int rule : new int[] {Rule.SRC_OVER, 0, 27}) {
+            try (Surface s = surface(0xC8643228)) {
                 WYR.setComposite(s.g, rule, 1.0f);
                 WYR.setPaint(s.g, 0x9050A0F0);
                 WYR.fillRect(s.g, 1, 1, 5, 6);
@@ -128,8 +124,8 @@ class CompositeTest {
 
     @Test
     void differenceOfAColourWithItselfIsBlack() {
-        try (Surface s = new Surface(0xFF4080C0)) {
-            WYR.setComposite(s.g, 24, 1.0f);
+        try (Surface s = surface(0xFF4080C0)) {
+            WYR.setComposite(s.g, Rule.DIFFERENCE, 1.0f);
             WYR.setPaint(s.g, 0xFF4080C0);
             WYR.fillRect(s.g, 0, 0, SIZE, SIZE);
             assertEquals(0x000000, s.shown(5, 5));

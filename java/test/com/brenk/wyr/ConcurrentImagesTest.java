@@ -1,11 +1,12 @@
 package com.brenk.wyr;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
-import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 
 import com.brenk.wyr.internal.WYR;
 import com.brenk.wyr.platform.MemoryDC;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
@@ -26,7 +27,7 @@ class ConcurrentImagesTest {
         int image = WYR.createNativeImage(buffer);
         int g = WYR.createGraphics(image);
         try (MemoryDC dc = new MemoryDC(SIZE, SIZE)) {
-            WYR.setHint(g, 1, 1);
+            WYR.setHint(g, Hint.ANTIALIAS, 1);
             java.util.Random r = new java.util.Random(seed);
             for (int i = 0; i < 40; i++) {
                 WYR.setPaint(g, 0x80000000 | r.nextInt(0x1000000));
@@ -73,6 +74,12 @@ class ConcurrentImagesTest {
         } finally {
             pool.shutdownNow();
         }
-        assertEquals(scenes, expected.size());
+        // The comparisons above mean something only if the scenes were drawn and differ.
+        int[] blank = new int[SIZE * SIZE];
+        Arrays.fill(blank, 0xFFFFFF);
+        for (int s = 0; s < scenes; s++) {
+            assertFalse(Arrays.equals(blank, expected.get(s)), "scene " + s + " is blank");
+            for (int t = 0; t < s; t++) assertFalse(Arrays.equals(expected.get(t), expected.get(s)), "scenes " + t + " and " + s + " are equal");
+        }
     }
 }

@@ -5,7 +5,6 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.brenk.wyr.GeoTestSupport.Path;
-import com.brenk.wyr.GeoTestSupport.Surface;
 import com.brenk.wyr.internal.WYR;
 import java.util.function.IntConsumer;
 import org.junit.jupiter.api.Test;

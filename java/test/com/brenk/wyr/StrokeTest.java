@@ -4,7 +4,6 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import com.brenk.wyr.internal.WYR;
-import com.brenk.wyr.platform.MemoryDC;
 import java.util.ArrayList;
 import java.util.List;
 import org.junit.jupiter.api.Test;
@@ -16,38 +15,10 @@ import org.junit.jupiter.api.Test;
 class StrokeTest {
     private static final int W = 120;
     private static final int H = 40;
-    private static final int HINT_ANTIALIAS = 1;
-    private static final int HINT_DEVICE_PEN = 8;
-    private static final int HINT_STROKE_CONTROL = 0x600;
 
     /** A black surface with a white pen, anti-aliased. */
-    private static final class Surface implements AutoCloseable {
-        final int buffer;
-        final int image;
-        final int g;
-
-        Surface() {
-            buffer = WYR.createDataBuffer(W, H, 0xFF000000);
-            image = WYR.createNativeImage(buffer);
-            g = WYR.createGraphics(image);
-            WYR.clearDataBuffer(buffer, 0xFF000000);
-            WYR.setPaint(g, 0xFFFFFFFF);
-            WYR.setHint(g, HINT_ANTIALIAS, 1);
-        }
-
-        int[] shown() {
-            try (MemoryDC dc = new MemoryDC(W, H)) {
-                WYR.SetDIBitsToDevice(dc.hdc, image, 0, 0, W, H, 0, 0);
-                return dc.pixels();
-            }
-        }
-
-        @Override
-        public void close() {
-            WYR.deleteGraphics(g);
-            WYR.deleteNativeImage(image);
-            WYR.deleteDataBuffer(buffer);
-        }
+    private static Surface surface() {
+        return new Surface(W, H, 0xFF000000).paint(0xFFFFFFFF).antiAliased();
     }
 
     /** Grey level (the blue channel; the pen is white) at (x, y). */
@@ -93,7 +64,7 @@ class StrokeTest {
         float[][] patterns = {{0, 0}, {0}, {-1, 2}, {nan, 1}, {inf}, {1e-9f, 1e-9f}, {4}};
         float[] phases = {0, 1e20f, -1e20f, nan, inf};
         float[] widths = {1, 0, -3, nan, inf, Float.MAX_VALUE};
-        try (Surface s = new Surface()) {
+        try (Surface s = surface()) {
             for (float[] p : patterns) {
                 for (float phase : phases) {
                     WYR.setStroke(s.g, 2, 1, 1, 10, p, phase);
@@ -114,7 +85,7 @@ class StrokeTest {
 
     @Test
     void defaultPenCoversTwoHalfRowsAndStrokeControlOneFullRow() {
-        try (Surface s = new Surface()) {
+        try (Surface s = surface()) {
             WYR.drawLine(s.g, 10, 10, 20, 10);
             int[] px = s.shown();
             assertEquals(List.of(9, 10), litRows(px));
@@ -125,8 +96,8 @@ class StrokeTest {
             assertEquals(0, level(px, 8, 10));
             assertEquals(0, level(px, 21, 10));
         }
-        try (Surface s = new Surface()) {
-            WYR.setHintValue(s.g, HINT_STROKE_CONTROL, 3);
+        try (Surface s = surface()) {
+            WYR.setHintValue(s.g, Hint.STROKE_CONTROL, 3);
             WYR.drawLine(s.g, 10, 10, 20, 10);
             int[] px = s.shown();
             assertEquals(List.of(10), litRows(px));
@@ -139,7 +110,7 @@ class StrokeTest {
     @Test
     void scaledPenIsTwoPixelsWideAndTheDevicePenOne() {
         double[] scale2 = {2, 0, 0, 2, 0, 0};
-        try (Surface s = new Surface()) {
+        try (Surface s = surface()) {
             WYR.setTransform(s.g, scale2);
             WYR.drawLine(s.g, 0, 10, 50, 10);
             int[] px = s.shown();
@@ -147,9 +118,9 @@ class StrokeTest {
             assertEquals(255, level(px, 50, 19));
             assertEquals(255, level(px, 50, 20));
         }
-        try (Surface s = new Surface()) {
+        try (Surface s = surface()) {
             WYR.setTransform(s.g, scale2);
-            WYR.setHint(s.g, HINT_DEVICE_PEN, 1);
+            WYR.setHint(s.g, Hint.DEVICE_PEN, 1);
             WYR.drawLine(s.g, 0, 10, 50, 10);
             int[] px = s.shown();
             assertEquals(List.of(19, 20), litRows(px));
@@ -160,22 +131,22 @@ class StrokeTest {
 
     @Test
     void dashesRunAlongTheLineAndScaleWithThePen() {
-        try (Surface s = new Surface()) {
+        try (Surface s = surface()) {
             WYR.setStroke(s.g, 2, 0, 0, 10, new float[] {5, 3, 2}, 0);
             WYR.drawLine(s.g, 0, 10, 110, 10);
             assertEquals(List.of(5, -3, 2, -5, 3, -2, 5, -3, 2, -5, 3, -2), runs(s.shown(), 10, 0, 40));
         }
-        try (Surface s = new Surface()) {
+        try (Surface s = surface()) {
             WYR.setStroke(s.g, 1, 0, 0, 10, new float[] {4}, 1);
             WYR.setTransform(s.g, new double[] {2, 0, 0, 2, 0, 0});
             WYR.drawLine(s.g, 0, 10, 50, 10);
             assertEquals(List.of(6, -8, 8, -8, 8, -2), runs(s.shown(), 20, 0, 40));
         }
-        try (Surface s = new Surface()) {
+        try (Surface s = surface()) {
             WYR.setStroke(s.g, 1, 0, 0, 10, new float[] {4}, 0);
             WYR.setTransform(s.g, new double[] {2, 0, 0, 2, 0, 0});
-            WYR.setHint(s.g, HINT_DEVICE_PEN, 1);
-            WYR.setHintValue(s.g, HINT_STROKE_CONTROL, 2);
+            WYR.setHint(s.g, Hint.DEVICE_PEN, 1);
+            WYR.setHintValue(s.g, Hint.STROKE_CONTROL, 2);
             WYR.drawLine(s.g, 0, 10, 50, 10);
             assertEquals(List.of(4, -4, 4, -4, 4, -4, 4, -4, 4, -4), runs(s.shown(), 20, 0, 40));
         }
@@ -183,13 +154,13 @@ class StrokeTest {
 
     @Test
     void widthZeroDrawsNothingAndAliasedLinesAreBinary() {
-        try (Surface s = new Surface()) {
+        try (Surface s = surface()) {
             WYR.setStroke(s.g, 0, 2, 0, 10, null, 0);
             WYR.drawLine(s.g, 10, 10, 100, 30);
             assertEquals(List.of(), litRows(s.shown()));
         }
-        try (Surface s = new Surface()) {
-            WYR.setHint(s.g, HINT_ANTIALIAS, 0);
+        try (Surface s = surface()) {
+            WYR.setHint(s.g, Hint.ANTIALIAS, 0);
             WYR.setStroke(s.g, 3, 1, 1, 10, null, 0);
             WYR.drawLine(s.g, 10, 10, 100, 30);
             int[] px = s.shown();

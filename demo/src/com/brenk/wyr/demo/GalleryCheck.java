@@ -1,5 +1,6 @@
 package com.brenk.wyr.demo;
 
+import com.brenk.wyr.ReferenceImages;
 import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
@@ -14,27 +15,39 @@ import javax.imageio.ImageIO;
  * The gallery check: runs the gallery as a user would (labelled) and twice
  * plain under -Xcheck:jni, each into its own temporary directory, then checks
  * that every panel's image is there, that each panel shows something besides
- * the bare backdrop, and that the two plain runs have identical pixels.
+ * the bare backdrop, that the two plain runs have identical pixels and that
+ * each panel with a reference ({@link Panel#hasReference()}) equals its
+ * picture tests/images/gallery/NAME.png exactly (see {@link ReferenceImages}).
  *
  * <pre>
- *   GalleryCheck --lib NATIVE_DIR --cp CLASSPATH
+ *   GalleryCheck --lib NATIVE_DIR --cp CLASSPATH --references DIR [--update-references]
  * </pre>
+ * --update-references writes missing references and rewrites those that
+ * differ, from what the panels draw now: look at them before committing.
  * Ends with the line "N passed, N failed"; exits non-zero on any failure.
  */
 public final class GalleryCheck {
     private int passed, failed;
+    private final ReferenceImages references;
+
+    private GalleryCheck(ReferenceImages references) {
+        this.references = references;
+    }
 
     public static void main(String[] args) throws Exception {
-        String lib = null, cp = null;
+        String lib = null, cp = null, refs = null;
+        boolean update = ReferenceImages.updateRequested();
         for (int i = 0; i < args.length; i++) {
             if (args[i].equals("--lib")) lib = args[++i];
             else if (args[i].equals("--cp")) cp = args[++i];
+            else if (args[i].equals("--references")) refs = args[++i];
+            else if (args[i].equals("--update-references")) update = true;
         }
-        if (lib == null || cp == null) {
-            System.err.println("usage: GalleryCheck --lib NATIVE_DIR --cp CLASSPATH");
+        if (lib == null || cp == null || refs == null) {
+            System.err.println("usage: GalleryCheck --lib NATIVE_DIR --cp CLASSPATH --references DIR [--update-references]");
             System.exit(2);
         }
-        GalleryCheck check = new GalleryCheck();
+        GalleryCheck check = new GalleryCheck(new ReferenceImages(new File(refs), update));
         check.run(lib, cp);
         System.out.println(check.passed + " passed, " + check.failed + " failed");
         System.exit(check.failed == 0 ? 0 : 1);
@@ -73,6 +86,11 @@ public final class GalleryCheck {
         check(n + ": two runs give identical pixels", firstDiff < 0,
                 firstDiff < 0 ? "" : String.format("first difference at (%d, %d): %06x vs %06x", firstDiff % p.width(),
                         firstDiff / p.width(), a[firstDiff], b[firstDiff]));
+        if (p.hasReference()) {
+            ReferenceImages.Result r = references.compare("gallery", n, p.width(), p.height(), a, false);
+            check(n + ": equals its reference picture", r.ok(), r.message());
+            if (r.written()) System.out.println("      " + r.message());
+        }
     }
 
     private static int[] pixels(BufferedImage img, Panel p) {
