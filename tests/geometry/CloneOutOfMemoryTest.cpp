@@ -14,7 +14,7 @@ TEST(CloneOutOfMemory, AFailedCloneGivesBackEveryReferenceItTook) {
     Canvas c(64, 64);
     JPath star;
     star.move(32, 2);
-    for (int i = 1; i < 200; ++i) {
+    for (int i = 1; i < 600; ++i) {
         const double r = i % 2 ? 10 : 30;
         star.line(32 + r * std::sin(i * 0.0314), 32 - r * std::cos(i * 0.0314));
     }
@@ -51,7 +51,7 @@ TEST(CloneOutOfMemory, AFailedCloneGivesBackEveryReferenceItTook) {
         }
         ASSERT_LT(nth, 1000);
     }
-    EXPECT_GE(failures, 3);  // the object, its state and the clip path's blocks
+    EXPECT_GE(failures, 5);  // the object, its state, the block table and three blocks
     EXPECT_EQ(s.paint->refCount(), paintRefs);
     EXPECT_TRUE(c.jni.balanced());
 }

@@ -24,7 +24,7 @@ Graphics::Graphics(NativeImage* image, const GraphicsState* copyFrom) noexcept
 
 Graphics::~Graphics() {
     if (!state_) return;
-    if (NativeImage* img = imageRef_.get()) img->dropMaskOwner(state_);
+    if (Counted<NativeImage> img = imageRef_.lock()) img->dropMaskOwner(state_);
     delete state_;  // frees the clip path, releases composite, stroke, paint
 }
 

@@ -13,6 +13,19 @@ T* held(T* object) noexcept {
     if (object) object->addRef();
     return object;
 }
+
+// AGG's path storage frees its table of block pointers only once it has a
+// block: when the first block can not be had after the table was, the table
+// would be lost. One vertex gives it a block (the table is already there), so
+// that the path's destructor frees both.
+void letDestructorFreeTable(agg::path_storage& path) noexcept {
+    if (path.total_vertices() != 0) return;
+    try {
+        path.move_to(0, 0);
+    } catch (...) {
+        // Still out of memory: nothing more can be done here.
+    }
+}
 }  // namespace
 
 GraphicsState::GraphicsState() noexcept
@@ -20,20 +33,27 @@ GraphicsState::GraphicsState() noexcept
       stroke(held(new (std::nothrow) Stroke(1.0f, CAP_SQUARE, JOIN_MITER, 10.0f, nullptr, 0, 0.0f))),
       composite(held(new (std::nothrow) Composite(3, 1.0f))) {}
 
-// The references are taken in the body, once the clip path (the only member
-// that allocates) has been copied: a copy that throws has taken none, so the
-// shared objects are not kept alive by a state that never existed.
+// The clip path (the only member that allocates) is copied first and the
+// references are taken last, so a copy that runs out of memory has taken
+// none. It is assigned in the body rather than copy-constructed: AGG's copy
+// constructor loses the blocks it already has when a later one can not be
+// allocated, while an assigned member is freed by its own destructor.
 GraphicsState::GraphicsState(const GraphicsState& other)
     : hints(other.hints),
       paint(other.paint),
       stroke(other.stroke),
       composite(other.composite),
-      clipPath(other.clipPath),
       clipBox(other.clipBox),
       flags(other.flags),
       clipFillRule(other.clipFillRule),
       transform(other.transform),
       fillRule(other.fillRule) {
+    try {
+        clipPath = other.clipPath;
+    } catch (...) {
+        letDestructorFreeTable(clipPath);
+        throw;
+    }
     held(paint);
     held(stroke);
     held(composite);
