@@ -28,9 +28,16 @@ if [ "$what" = all ] || [ "$what" = side ]; then
   mkdir -p "$classes"
   "$JAVAC" -Xlint:all -Werror -d "$classes" $(find "$ROOT/java/src" "$ROOT/bench/src" -name '*.java')
   lib="$(native_lib_dir "$dir")"
-  echo "== side by side: wyr C++, wyr JNI, Cairo $(pkg-config --modversion cairo), Java2D ($("$JAVA" -version 2>&1 | head -1))"
+  # Skia: the prebuilt copy inside @napi-rs/canvas, in a directory of its own.
+  skia="$ROOT/out/bench-skia"
+  if [ ! -d "$skia/node_modules/@napi-rs/canvas" ] && command -v npm >/dev/null; then
+    mkdir -p "$skia"
+    npm install --prefix "$skia" --no-audit --no-fund --silent @napi-rs/canvas@1 >/dev/null || echo "bench: npm could not install @napi-rs/canvas; Skia left out" >&2
+  fi
+  echo "== side by side: wyr C++, wyr JNI, Cairo $(pkg-config --modversion cairo), Java2D ($("$JAVA" -version 2>&1 | head -1)), Skia (@napi-rs/canvas $(node -p "require('$skia/node_modules/@napi-rs/canvas/package.json').version" 2>/dev/null || echo absent), Node.js $(node --version 2>/dev/null))"
   echo "   $(nproc) cores per nproc; $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)"
   "$JAVA" -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Dwyr.bench.library="$dir/bench/libwyrbench.so" \
+    -Dwyr.bench.skia.modules="$skia/node_modules" -Dwyr.bench.skia.script="$ROOT/bench/skia/SkiaEngine.js" \
     -Djava.awt.headless=true -cp "$classes" com.brenk.wyr.bench.SideBySide "$@"
   echo "== images side by side"
   "$JAVA" -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Dwyr.bench.library="$dir/bench/libwyrbench.so" \

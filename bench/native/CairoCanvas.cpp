@@ -94,6 +94,20 @@ void CairoCanvas::draw(int scene) {
             triangles(1.0);
             cairo_restore(cr_);
             break;
+        case SCENE_FULL_FILL_AA:
+        case SCENE_TRANSLUCENT_FILL:
+            source(scene == SCENE_FULL_FILL_AA ? kFullFillColour : kTranslucentFillColour);
+            cairo_rectangle(cr_, 0, 0, size_, size_);
+            cairo_fill(cr_);
+            break;
+        case SCENE_MULTIPLY_FILL:
+        case SCENE_SCREEN_FILL:
+            cairo_set_operator(cr_, scene == SCENE_MULTIPLY_FILL ? CAIRO_OPERATOR_MULTIPLY : CAIRO_OPERATOR_SCREEN);
+            source(kBlendFillColour);
+            cairo_rectangle(cr_, 0, 0, size_, size_);
+            cairo_fill(cr_);
+            cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+            break;
         case SCENE_EXTRA_ALPHA:
             // Extra alpha on a solid colour is a scaled colour alpha.
             triangles(kExtraAlpha);

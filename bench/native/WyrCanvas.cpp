@@ -11,7 +11,7 @@ namespace wyrbench {
 
 namespace {
 constexpr jint HINT_ANTIALIAS = 1, HINT_CLIP_ANTIALIAS = 4, HINT_DEVICE_PEN = 8;
-constexpr jint CAP_SQUARE = 2, JOIN_MITER = 0, RULE_SRC_OVER = 3;
+constexpr jint CAP_SQUARE = 2, JOIN_MITER = 0, RULE_SRC_OVER = 3, RULE_MULTIPLY = 15, RULE_SCREEN = 16;
 }  // namespace
 
 WyrCanvas::WyrCanvas(const Shapes& shapes, int size) : shapes_(shapes), size_(size) {
@@ -171,6 +171,21 @@ void WyrCanvas::draw(int scene) {
         case SCENE_EXTRA_ALPHA:
             composite(RULE_SRC_OVER, kExtraAlpha);
             triangles();
+            composite(RULE_SRC_OVER, 1.0f);
+            break;
+        case SCENE_FULL_FILL_AA:
+            WYR(setPaint)(env(), nullptr, g_, jint(kFullFillColour));
+            fillRect(0, 0, size_, size_);
+            break;
+        case SCENE_TRANSLUCENT_FILL:
+            WYR(setPaint)(env(), nullptr, g_, jint(kTranslucentFillColour));
+            fillRect(0, 0, size_, size_);
+            break;
+        case SCENE_MULTIPLY_FILL:
+        case SCENE_SCREEN_FILL:
+            composite(scene == SCENE_MULTIPLY_FILL ? RULE_MULTIPLY : RULE_SCREEN, 1.0f);
+            WYR(setPaint)(env(), nullptr, g_, jint(kBlendFillColour));
+            fillRect(0, 0, size_, size_);
             composite(RULE_SRC_OVER, 1.0f);
             break;
         case SCENE_LINEAR_GRADIENT:
