@@ -190,7 +190,7 @@ private:
     }
     double coordinate() { return chance(0.9) ? uniform(-40, 340) : hostileDouble(); }
     double matrixValue(std::size_t i) {
-        if (chance(0.6)) {
+        if (i < 6 && chance(0.6)) {
             static const double identity[6] = {1, 0, 0, 1, 0, 0};
             return identity[i] + (chance(0.5) ? uniform(-0.5, 0.5) : 0.0);
         }
