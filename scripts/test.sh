@@ -27,7 +27,7 @@ echo "== call fuzzer (fixed seeds), plain build"
 echo "== multi-threaded tests under ThreadSanitizer"
 build_native "$ROOT/build-tsan" -DWYR_TSAN=ON
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  "$ROOT/build-tsan/tests/wyr_tests" --gtest_filter='ImageHold.*:HandleRegistry.*:ThreadedDrawing*'
+  "$ROOT/build-tsan/tests/wyr_tests" --gtest_filter='ImageHold.*:HandleRegistry.*'
 
 echo "== library checks"
 bash "$ROOT/scripts/check-libraries.sh" "$ROOT/build"

@@ -190,7 +190,7 @@ private:
     }
     double coordinate() { return chance(0.9) ? uniform(-40, 340) : hostileDouble(); }
     double matrixValue(std::size_t i) {
-        if (chance(0.6)) {
+        if (i < 6 && chance(0.6)) {
             static const double identity[6] = {1, 0, 0, 1, 0, 0};
             return identity[i] + (chance(0.5) ? uniform(-0.5, 0.5) : 0.0);
         }
@@ -225,11 +225,11 @@ private:
         if (len == kNull) return nullptr;
         auto& v = ints_.emplace_back(len);
         for (std::size_t i = 0; i < len; ++i) {
-            if (region && chance(0.85)) {
+            if (region && i < 6 && chance(0.85)) {
                 // x, y, width, height, scan, rows: mostly inside a small store.
                 static const int hi[6] = {40, 40, 80, 80, 320, 320};
                 v[i] = jint(pick(i < 2 ? -2 : 0, hi[i]));
-            } else if (info && chance(0.8)) {
+            } else if (info && i < 7 && chance(0.8)) {
                 v[i] = jint(pick(0, i < 2 ? 64 : 8));
             } else {
                 v[i] = chance(0.85) ? jint(pick(-40, 340)) : (chance(0.5) ? hostileInt() : jint(rng_()));

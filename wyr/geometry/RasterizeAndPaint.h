@@ -86,7 +86,6 @@ void rasterizeAndPaint(Graphics& g, P& path, double budget = kCellBudget) {
     // times: it is generated once (a dashed wide stroke can take long) and
     // read back from memory, unless that memory can not be had.
     ras.reset();
-    if (!rasterdetail::wholeIsFinite(bounded)) return;
     agg::path_storage stored;
     bool kept = true;
     try {
@@ -94,6 +93,7 @@ void rasterizeAndPaint(Graphics& g, P& path, double budget = kCellBudget) {
     } catch (...) {
         kept = false;
     }
+    if (kept ? bounded.poisoned() : !rasterdetail::wholeIsFinite(bounded)) return;
     if (kept) {
         // Every call finishes in bounded time: a shape that needs more cells
         // than this (a million dashes of a wide pen) is not drawn at all.
