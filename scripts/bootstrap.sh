@@ -24,6 +24,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
+# Node.js and npm, for the Skia engine of the benchmark only (a Node.js that
+# already ships its own npm is left as it is).
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  echo "bootstrap: installing nodejs npm"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq nodejs npm >/dev/null
+fi
+
 # The Windows lane has its own, larger set of packages.
 if [ -x "$(dirname "$0")/bootstrap-windows.sh" ]; then
   "$(dirname "$0")/bootstrap-windows.sh"

@@ -7,6 +7,9 @@ one source, what the native side needs to agree with it:
   jni-natives.py stdcall CLASS JAVA   name and stdcall argument bytes (32-bit
                                       Windows), one a line
   jni-natives.py count   CLASS JAVA   how many there are
+  jni-natives.py fuzz    CLASS JAVA   a C++ table calling every one of them with
+                                      arguments drawn by parameter name and type
+                                      (tests/fuzz)
 """
 import re
 import sys
@@ -39,6 +42,20 @@ def natives(path):
     return out
 
 
+def named_params(path):
+    """Parameter names of every native, in declaration order."""
+    text = open(path, encoding='utf-8').read()
+    return [[p.strip().rsplit(' ', 1)[1] for p in m.group(1).split(',') if p.strip()]
+            for m in re.finditer(r'native\s+\w+\s+\w+\s*\(([^)]*)\)', text)]
+
+
+def fuzz_arg(ptype, name):
+    """The fuzzer's generator call for one argument."""
+    if ptype.endswith('[]'):
+        return f'f.array_{ptype[:-2]}("{name}")'
+    return f'f.value_{ptype}("{name}")'
+
+
 def jni_type(p):
     return ARRAY[p[:-2]] if p.endswith('[]') else JNI[p]
 
@@ -66,8 +83,18 @@ def main():
             print(f'JNIEXPORT {JNI[ret]} JNICALL {prefix}{short}({args}) noexcept;')
         print('}\n')
         print(f'namespace wyr {{\ninline constexpr int kEntryPointCount = {len(methods)};\n}}')
+    elif what == 'fuzz':
+        print('// Generated from ' + path.rsplit('/', 1)[-1] + ' by scripts/jni-natives.py: do not edit.')
+        print('// One entry per native method: its name and a call with generated arguments.')
+        print('#pragma once\n')
+        print('#define WYR_FUZZ_CALLS(X) \\')
+        for (ret, short, params), names in zip(methods, named_params(path)):
+            args = ', '.join(['f.env()', 'nullptr'] + [fuzz_arg(t, n) for t, n in zip(params, names)])
+            result = 'f.result_' + ret + '("' + short + '", ' if ret != 'void' else '('
+            print(f'    X("{short}", {result}{prefix}{short}({args}))) \\')
+        print('    /* end */')
     else:
-        sys.exit('usage: jni-natives.py names|header|stdcall|count CLASS JAVA-FILE')
+        sys.exit('usage: jni-natives.py names|header|stdcall|count|fuzz CLASS JAVA-FILE')
 
 
 main()

@@ -17,6 +17,18 @@ echo "== C++ tests under AddressSanitizer + UBSan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$ROOT/build-asan" -j "$JOBS" --output-on-failure
 
+echo "== call fuzzer (fixed seeds) under AddressSanitizer + UBSan"
+# Longer runs: build-asan/tests/wyr_fuzz --seeds 1-100 --calls 100000
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  "$ROOT/build-asan/tests/wyr_fuzz" --seeds 1-4 --calls 15000 --slow-ms 3000
+echo "== call fuzzer (fixed seeds), plain build"
+"$ROOT/build/tests/wyr_fuzz" --seeds 101-104 --calls 40000 --slow-ms 2000
+
+echo "== multi-threaded tests under ThreadSanitizer"
+build_native "$ROOT/build-tsan" -DWYR_TSAN=ON
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  "$ROOT/build-tsan/tests/wyr_tests" --gtest_filter='ImageHold.*:HandleRegistry.*'
+
 echo "== library checks"
 bash "$ROOT/scripts/check-libraries.sh" "$ROOT/build"
 

@@ -94,10 +94,42 @@ void CairoCanvas::draw(int scene) {
             triangles(1.0);
             cairo_restore(cr_);
             break;
+        case SCENE_FULL_FILL_AA:
+        case SCENE_TRANSLUCENT_FILL:
+            source(scene == SCENE_FULL_FILL_AA ? kFullFillColour : kTranslucentFillColour);
+            cairo_rectangle(cr_, 0, 0, size_, size_);
+            cairo_fill(cr_);
+            break;
+        case SCENE_MULTIPLY_FILL:
+        case SCENE_SCREEN_FILL:
+            cairo_set_operator(cr_, scene == SCENE_MULTIPLY_FILL ? CAIRO_OPERATOR_MULTIPLY : CAIRO_OPERATOR_SCREEN);
+            source(kBlendFillColour);
+            cairo_rectangle(cr_, 0, 0, size_, size_);
+            cairo_fill(cr_);
+            cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+            break;
         case SCENE_EXTRA_ALPHA:
             // Extra alpha on a solid colour is a scaled colour alpha.
             triangles(kExtraAlpha);
             break;
+        case SCENE_LINEAR_GRADIENT:
+        case SCENE_RADIAL_GRADIENT: {
+            cairo_pattern_t* p =
+                scene == SCENE_LINEAR_GRADIENT
+                    ? cairo_pattern_create_linear(kLinearX1, kLinearY1, kLinearX2, kLinearY2)
+                    : cairo_pattern_create_radial(kRadialFx, kRadialFy, 0, kRadialCx, kRadialCy, kRadialR);
+            for (int i = 0; i < 3; ++i) {
+                const std::uint32_t c = kGradientColours[i];
+                cairo_pattern_add_color_stop_rgba(p, kGradientStops[i] / 255.0, ((c >> 16) & 0xFF) / 255.0,
+                                                  ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+            }
+            cairo_pattern_set_extend(p, scene == SCENE_LINEAR_GRADIENT ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+            cairo_set_source(cr_, p);
+            cairo_rectangle(cr_, 0, 0, size_, size_);
+            cairo_fill(cr_);
+            cairo_pattern_destroy(p);
+            break;
+        }
         default: break;
     }
 }

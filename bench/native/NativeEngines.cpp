@@ -105,4 +105,6 @@ BENCH_ENTRY(void, pixels)(JNIEnv* env, jclass, jint engine, jintArray out) {
     env->SetIntArrayRegion(out, 0, jsize(px.size()), reinterpret_cast<const jint*>(px.data()));
 }
 
+BENCH_ENTRY(jlong, canvasMemoryNs)(JNIEnv*, jclass, jint kind) { return jlong(canvasMemoryNs(kind)); }
+
 BENCH_ENTRY(jdouble, memcpyGBs)(JNIEnv*, jclass, jint mebibytes) { return memcpyGBs(std::size_t(mebibytes)); }

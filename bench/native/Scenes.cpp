@@ -76,6 +76,8 @@ const char* sceneName(int scene) noexcept {
     static const char* names[SCENE_COUNT] = {
         "1000 triangles (AA)", "500 circles (AA)", "2000 rects (aliased)", "200 polylines 3px",
         "200 polylines 3px dashed", "full-canvas fill", "triangles, circle clip", "triangles, extra alpha 0.5",
+        "full-canvas fill (AA)", "full-canvas translucent fill", "full-canvas multiply", "full-canvas screen",
+        "full-canvas linear gradient (3 stops, repeat)", "full-canvas radial gradient with focus",
     };
     return scene >= 0 && scene < SCENE_COUNT ? names[scene] : "?";
 }
@@ -106,6 +108,18 @@ double memcpyGBs(std::size_t mebibytes) {
     // Bytes moved: each byte is read once and written once; quote the copy
     // rate (bytes copied per second), the usual memcpy figure.
     return double(n) / best / 1e9;
+}
+
+long long canvasMemoryNs(int kind) {
+    static const std::size_t n = std::size_t(kCanvasSize) * kCanvasSize * 4;
+    static std::unique_ptr<char[]> a(new char[n]()), b(new char[n]());
+    static int value = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    if (kind == 0) std::memset(b.get(), ++value & 0xFF, n);
+    else std::memcpy(b.get(), a.get(), n);
+    const auto t1 = std::chrono::steady_clock::now();
+    a[std::size_t(value) % n] = b[n - 1];  // keep the stores observable
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count();
 }
 
 }  // namespace wyrbench

@@ -16,6 +16,16 @@ constexpr double kClipCx = 512, kClipCy = 512, kClipR = 400;
 constexpr float kExtraAlpha = 0.5f;
 constexpr std::uint32_t kBackground = 0xFFFFFFFF;
 constexpr std::uint32_t kFullFillColour = 0xFF3366CC;
+// The full-canvas fills that are not a plain opaque store.
+constexpr std::uint32_t kTranslucentFillColour = 0x803366CC;
+constexpr std::uint32_t kBlendFillColour = 0xC0CC6633;
+// The gradient scenes fill the whole canvas. Linear: three opaque stops,
+// repeating every 300 px along a slanted axis. Radial: centre, radius and an
+// off-centre focus, padded.
+constexpr double kLinearX1 = 100, kLinearY1 = 200, kLinearX2 = 340, kLinearY2 = 380;
+constexpr std::uint32_t kGradientColours[3] = {0xFF2040C0, 0xFFF0C020, 0xFF10A060};
+constexpr int kGradientStops[3] = {0, 128, 255};
+constexpr double kRadialCx = 512, kRadialCy = 512, kRadialR = 450, kRadialFx = 380, kRadialFy = 430;
 
 // Colours are straight 0xAARRGGBB.
 struct Triangle {
@@ -54,6 +64,12 @@ enum Scene : int {
     SCENE_FULL_FILL,
     SCENE_CLIPPED,
     SCENE_EXTRA_ALPHA,
+    SCENE_FULL_FILL_AA,       // opaque, anti-aliasing on
+    SCENE_TRANSLUCENT_FILL,   // src-over of kTranslucentFillColour, anti-aliasing on
+    SCENE_MULTIPLY_FILL,      // kBlendFillColour, rule multiply
+    SCENE_SCREEN_FILL,        // kBlendFillColour, rule screen
+    SCENE_LINEAR_GRADIENT,
+    SCENE_RADIAL_GRADIENT,
     SCENE_COUNT
 };
 const char* sceneName(int scene) noexcept;
@@ -64,5 +80,9 @@ void clipCirclePath(std::vector<std::int8_t>& types, std::vector<double>& coords
 
 // Memory bandwidth of a large memcpy, in GB/s (best of a few copies).
 double memcpyGBs(std::size_t mebibytes);
+
+// Nanoseconds of one memset (kind 0) or memcpy (kind 1) of a canvas's worth
+// of bytes, the limits of a fill and of a blend over the canvas.
+long long canvasMemoryNs(int kind);
 
 }  // namespace wyrbench

@@ -11,7 +11,7 @@ namespace wyrbench {
 
 namespace {
 constexpr jint HINT_ANTIALIAS = 1, HINT_CLIP_ANTIALIAS = 4, HINT_DEVICE_PEN = 8;
-constexpr jint CAP_SQUARE = 2, JOIN_MITER = 0, RULE_SRC_OVER = 3;
+constexpr jint CAP_SQUARE = 2, JOIN_MITER = 0, RULE_SRC_OVER = 3, RULE_MULTIPLY = 15, RULE_SCREEN = 16;
 }  // namespace
 
 WyrCanvas::WyrCanvas(const Shapes& shapes, int size) : shapes_(shapes), size_(size) {
@@ -87,6 +87,23 @@ void WyrCanvas::fillCirclePath() {
     WYR(drawPath)(env(), nullptr, g_, jint(clipTypes_.size()), clipTypesArray_, clipCoordsArray_, JNI_TRUE, 0x21);
 }
 
+namespace {
+// The arrays live for the call only, as Java's would.
+void setGradient(jint g, int type, int cycle, std::vector<jdouble> geometry) {
+    BenchJni local;
+    std::vector<jint> stops(kGradientStops, kGradientStops + 3), colours(kGradientColours, kGradientColours + 3);
+    WYR(setGradient)(local.env(), nullptr, g, type, cycle, local.doubles(geometry), local.ints(stops),
+                     local.ints(colours), nullptr);
+}
+}  // namespace
+
+void WyrCanvas::linearGradient() {
+    setGradient(g_, 2, 1, {kLinearX1, kLinearY1, kLinearX2, kLinearY2, 0, 0});
+}
+void WyrCanvas::radialGradient() {
+    setGradient(g_, 1, 0, {kRadialCx, kRadialCy, kRadialCx + kRadialR, kRadialCy, kRadialFx, kRadialFy});
+}
+
 void WyrCanvas::triangles() {
     JNIEnv* e = env();
     for (std::size_t i = 0; i < shapes_.triangles.size(); ++i) {
@@ -155,6 +172,27 @@ void WyrCanvas::draw(int scene) {
             composite(RULE_SRC_OVER, kExtraAlpha);
             triangles();
             composite(RULE_SRC_OVER, 1.0f);
+            break;
+        case SCENE_FULL_FILL_AA:
+            WYR(setPaint)(env(), nullptr, g_, jint(kFullFillColour));
+            fillRect(0, 0, size_, size_);
+            break;
+        case SCENE_TRANSLUCENT_FILL:
+            WYR(setPaint)(env(), nullptr, g_, jint(kTranslucentFillColour));
+            fillRect(0, 0, size_, size_);
+            break;
+        case SCENE_MULTIPLY_FILL:
+        case SCENE_SCREEN_FILL:
+            composite(scene == SCENE_MULTIPLY_FILL ? RULE_MULTIPLY : RULE_SCREEN, 1.0f);
+            WYR(setPaint)(env(), nullptr, g_, jint(kBlendFillColour));
+            fillRect(0, 0, size_, size_);
+            composite(RULE_SRC_OVER, 1.0f);
+            break;
+        case SCENE_LINEAR_GRADIENT:
+        case SCENE_RADIAL_GRADIENT:
+            if (scene == SCENE_LINEAR_GRADIENT) linearGradient();
+            else radialGradient();
+            fillRect(0, 0, size_, size_);
             break;
         default: break;
     }

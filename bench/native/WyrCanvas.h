@@ -44,6 +44,9 @@ public:
     void setTransform(const double* m);  // null: identity
     // The clip circle's path, filled (a curve path through drawPath).
     void fillCirclePath();
+    // The two gradient scenes' paints.
+    void linearGradient();
+    void radialGradient();
 
     JNIEnv* env() noexcept { return jni_.env(); }
     jint graphics() const noexcept { return g_; }

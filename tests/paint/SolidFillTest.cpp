@@ -164,10 +164,11 @@ TEST(SolidFill, RectangleClipIsTheRasterizerClipBox) {
 }
 
 TEST(SolidFill, APaintKindWithoutRendererDrawsNothing) {
-    // Gradients, textures and line patterns arrive with their paints; until
-    // then a paint of another kind must leave the target alone.
+    // A paint of a kind the dispatch has no renderer for must leave the
+    // target alone (a code beyond the known kinds, so that it stays without
+    // one as the paints arrive).
     struct OtherPaint final : wyr::Paint {
-        int kind() const noexcept override { return wyr::PAINT_GRADIENT; }
+        int kind() const noexcept override { return 7; }
     };
     PaintCanvas c(10, 10, 0xFF102030);
     auto* p = new OtherPaint;

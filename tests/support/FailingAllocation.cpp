@@ -24,7 +24,11 @@ bool shouldFail() noexcept {
     return false;
 }
 
+// AllocationCount's tally: this thread's allocations while one is alive.
+thread_local long* tally = nullptr;
+
 void* allocate(std::size_t size) noexcept {
+    if (tally) ++*tally;
     if (shouldFail()) return nullptr;
     return std::malloc(size ? size : 1);
 }
@@ -41,6 +45,10 @@ FailingAllocation::FailingAllocation(long nth) noexcept {
 FailingAllocation::~FailingAllocation() { countdown.store(0); }
 
 bool FailingAllocation::failed() const noexcept { return reached.load(); }
+
+AllocationCount::AllocationCount() noexcept : previous_(tally) { tally = &count_; }
+
+AllocationCount::~AllocationCount() { tally = previous_; }
 
 }  // namespace wyrtest
 

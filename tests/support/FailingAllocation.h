@@ -19,4 +19,20 @@ public:
     bool failed() const noexcept;
 };
 
+// Counts the allocations through the global operator new made on this thread
+// while it is alive (other threads' do not count, so the number is exact).
+class AllocationCount {
+public:
+    AllocationCount() noexcept;
+    ~AllocationCount();
+    AllocationCount(const AllocationCount&) = delete;
+    AllocationCount& operator=(const AllocationCount&) = delete;
+
+    long count() const noexcept { return count_; }
+
+private:
+    long count_ = 0;
+    long* previous_;
+};
+
 }  // namespace wyrtest

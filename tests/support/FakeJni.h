@@ -45,6 +45,8 @@ public:
     int violations() const noexcept { return violations_; }
     bool balanced() const noexcept { return pinned_ == 0 && violations_ == 0; }
     const std::vector<Event>& events() const noexcept { return events_; }
+    // Room for n more events, so that recording them allocates nothing.
+    void reserveEvents(std::size_t n) { events_.reserve(events_.size() + n); }
 
 private:
     struct FakeArray {

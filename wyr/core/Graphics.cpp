@@ -5,7 +5,9 @@
 namespace wyr {
 
 Graphics::Graphics(NativeImage* image, const GraphicsState* copyFrom) noexcept
-    : binScanline_(&image->binScanline()), aaScanline_(&image->aaScanline()), rasterizer_(&image->rasterizer()) {
+    : binScanline_(&image->binScanline()), aaScanline_(&image->aaScanline()),
+      packedScanline_(&image->packedScanline()),
+      rasterizer_(&image->rasterizer()) {
     linked_ = imageRef_.assign(image);
     try {
         if (copyFrom) {
@@ -22,7 +24,7 @@ Graphics::Graphics(NativeImage* image, const GraphicsState* copyFrom) noexcept
 
 Graphics::~Graphics() {
     if (!state_) return;
-    if (NativeImage* img = imageRef_.get()) img->dropMaskOwner(state_);
+    if (Counted<NativeImage> img = imageRef_.lock()) img->dropMaskOwner(state_);
     delete state_;  // frees the clip path, releases composite, stroke, paint
 }
 

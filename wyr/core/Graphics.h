@@ -40,12 +40,18 @@ public:
 
     GraphicsState& state() noexcept { return *state_; }
     const GraphicsState& state() const noexcept { return *state_; }
-    // The target image, or null once it has been destroyed.
+    // The target image, or null once it has been destroyed. Safe to use only
+    // within a call that holds it (holdImage()).
     NativeImage* image() noexcept { return imageRef_.get(); }
+    // The target image held for the duration of a call, or empty when it is
+    // gone: a concurrent deleteNativeImage then frees it only once the call
+    // has let go.
+    Counted<NativeImage> holdImage() noexcept { return imageRef_.lock(); }
 
     Rasterizer& rasterizer() noexcept { return *rasterizer_; }
     AaScanline& aaScanline() noexcept { return *aaScanline_; }
     BinScanline& binScanline() noexcept { return *binScanline_; }
+    PackedScanline& packedScanline() noexcept { return *packedScanline_; }
 
 protected:
     // Leaves state() unusable (ok() false) if the state or the weak reference
@@ -60,6 +66,7 @@ private:
     WeakRef<NativeImage> imageRef_;
     BinScanline* binScanline_;
     AaScanline* aaScanline_;
+    PackedScanline* packedScanline_;
     Rasterizer* rasterizer_;
     bool linked_ = false;
 };

@@ -13,9 +13,9 @@ ImageGraphics* ImageGraphics::create(NativeImage* image, const GraphicsState* co
 }
 
 Graphics* ImageGraphics::clone() noexcept {
-    NativeImage* img = image();
+    Counted<NativeImage> img = holdImage();
     if (!img) return nullptr;
-    return create(img, &state());
+    return create(img.get(), &state());
 }
 
 }  // namespace wyr

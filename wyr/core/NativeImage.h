@@ -16,10 +16,11 @@ class Graphics;
 class GraphicsState;
 
 // A drawable surface. Owns the drawing machinery that all Graphics on it
-// share: the rasterizer, the two scanlines and the cached clip mask.
+// share: the rasterizer, the scanlines and the cached clip mask.
 class NativeImage : public StateObject {
 public:
-    NativeImage(std::uint32_t width, std::uint32_t height) noexcept : width_(width), height_(height) {}
+    NativeImage(std::uint32_t width, std::uint32_t height) noexcept
+        : width_(width), height_(height), drawable_(DataBuffer::sizeAllowed(width, height)) {}
     ~NativeImage() override = default;
 
     virtual Graphics* createGraphics() noexcept = 0;
@@ -39,15 +40,16 @@ public:
 
     std::uint32_t width() const noexcept { return width_; }
     std::uint32_t height() const noexcept { return height_; }
-    // The extent clips are limited to: the image, but never beyond what the
-    // rasterizer can address (an image that large never gets pixels anyway).
-    double clipWidth() const noexcept { return double(width_ < DataBuffer::kMaxSide ? width_ : DataBuffer::kMaxSide); }
-    double clipHeight() const noexcept {
-        return double(height_ < DataBuffer::kMaxSide ? height_ : DataBuffer::kMaxSide);
-    }
+    // The extent clips are limited to: the image, or nothing at all when its
+    // buffer can never get pixels (a refused size). Such an image has an empty
+    // clip, so every drawing call returns at once instead of rasterizing for
+    // pixels that will never exist.
+    double clipWidth() const noexcept { return drawable_ ? double(width_) : 0.0; }
+    double clipHeight() const noexcept { return drawable_ ? double(height_) : 0.0; }
 
     BinScanline& binScanline() noexcept { return binScanline_; }
     AaScanline& aaScanline() noexcept { return aaScanline_; }
+    PackedScanline& packedScanline() noexcept { return packedScanline_; }
     Rasterizer& rasterizer() noexcept { return rasterizer_; }
 
     // Mask geometry, for the consumers of clipMask: W x H bytes (the rows'
@@ -63,8 +65,10 @@ public:
 private:
     std::uint32_t width_;
     std::uint32_t height_;
+    bool drawable_;
     BinScanline binScanline_;
     AaScanline aaScanline_;
+    PackedScanline packedScanline_;
     Rasterizer rasterizer_;
     std::uint32_t maskCapacity_ = 0;
     std::unique_ptr<std::uint8_t[]> maskBuffer_;

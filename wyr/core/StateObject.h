@@ -1,57 +1,120 @@
 #pragma once
 
+#include <atomic>
 #include <new>
 
 namespace wyr {
 
 // Shared by an object and all weak references to it; outlives the object
-// until the last weak reference lets go.
+// until the last weak reference lets go. The lock orders a weak reference's
+// upgrade against the object's last release, which may run on another thread
+// (a toolkit's disposal thread deleting an image a context is drawing into).
 struct LifeToken {
-    int refCount = 0;
-    bool alive = true;
+    std::atomic<int> refCount{0};
+    std::atomic<bool> alive{true};
+    std::atomic_flag lock = ATOMIC_FLAG_INIT;
 
-    void addRef() noexcept { ++refCount; }
+    void addRef() noexcept { refCount.fetch_add(1, std::memory_order_relaxed); }
     void release() noexcept {
-        if (--refCount <= 0) delete this;
+        if (refCount.fetch_sub(1, std::memory_order_acq_rel) <= 1) delete this;
     }
+    void acquireLock() noexcept {
+        while (lock.test_and_set(std::memory_order_acquire)) {
+        }
+    }
+    void releaseLock() noexcept { lock.clear(std::memory_order_release); }
 };
 
-// Reference-counted base of buffers, images and the state objects. Counts are
-// plain integers: the Java caller serialises all calls touching one image.
+// Reference-counted base of buffers, images and the state objects. Java
+// serialises the calls that touch one image, but an image and its buffer can
+// still be let go on one thread while a draw on another holds them, so counts
+// are atomic.
 class StateObject {
 public:
     StateObject() = default;
     StateObject(const StateObject&) = delete;
     StateObject& operator=(const StateObject&) = delete;
     virtual ~StateObject() {
-        if (lifeToken_) {
-            lifeToken_->alive = false;
-            lifeToken_->release();
+        if (LifeToken* t = lifeToken_.load(std::memory_order_acquire)) {
+            t->alive.store(false, std::memory_order_release);
+            t->release();
         }
     }
 
-    void addRef() noexcept { ++refCount_; }
+    void addRef() noexcept { refCount_.fetch_add(1, std::memory_order_relaxed); }
     void release() noexcept {
-        if (--refCount_ <= 0) delete this;
-    }
-    int refCount() const noexcept { return refCount_; }
-
-    // Created on first use; null only if it could not be allocated.
-    LifeToken* lifeToken() noexcept {
-        if (!lifeToken_) {
-            lifeToken_ = new (std::nothrow) LifeToken;
-            if (lifeToken_) lifeToken_->addRef();
+        if (refCount_.fetch_sub(1, std::memory_order_acq_rel) > 1) return;
+        // The last reference: no weak reference may take a new one from now
+        // on. One that got in first (count above 0 again) keeps the object.
+        if (LifeToken* t = lifeToken_.load(std::memory_order_acquire)) {
+            t->acquireLock();
+            const bool taken = refCount_.load(std::memory_order_acquire) > 0;
+            if (!taken) t->alive.store(false, std::memory_order_release);
+            t->releaseLock();
+            if (taken) return;
         }
-        return lifeToken_;
+        delete this;
+    }
+    int refCount() const noexcept { return refCount_.load(std::memory_order_relaxed); }
+    bool hasLifeToken() const noexcept { return lifeToken_.load(std::memory_order_acquire) != nullptr; }
+
+    // Created on first use; null only if it could not be allocated. Called
+    // by the thread that owns the object's calls (creating a context).
+    LifeToken* lifeToken() noexcept {
+        LifeToken* t = lifeToken_.load(std::memory_order_acquire);
+        if (!t) {
+            t = new (std::nothrow) LifeToken;
+            if (t) t->addRef();
+            lifeToken_.store(t, std::memory_order_release);
+        }
+        return t;
+    }
+
+    // A counted reference from a weak one: under the token's lock, while the
+    // object is alive and someone still holds it.
+    bool addRefIfHeld(LifeToken& token) noexcept {
+        token.acquireLock();
+        bool ok = token.alive.load(std::memory_order_acquire);
+        if (ok) {
+            int n = refCount_.load(std::memory_order_acquire);
+            do {
+                ok = n > 0;
+            } while (ok && !refCount_.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel));
+        }
+        token.releaseLock();
+        return ok;
     }
 
 private:
-    int refCount_ = 0;
-    LifeToken* lifeToken_ = nullptr;
+    std::atomic<int> refCount_{0};
+    std::atomic<LifeToken*> lifeToken_{nullptr};
+};
+
+// Owning counted reference for temporary holds (a draw in progress keeps its
+// target image and buffer). Takes a reference that the caller already added.
+template <class T>
+class Counted {
+public:
+    Counted() = default;
+    explicit Counted(T* adopted) noexcept : p_(adopted) {}
+    Counted(Counted&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+    ~Counted() {
+        if (p_) p_->release();
+    }
+    T* get() const noexcept { return p_; }
+    T* operator->() const noexcept { return p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    T*& out() noexcept { return p_; }
+
+private:
+    T* p_ = nullptr;
 };
 
 // A reference that does not keep its target alive and reads as null once the
-// target has been destroyed.
+// target has been destroyed. The reference itself belongs to one thread at a
+// time; its target may be let go on another.
 template <class T>
 class WeakRef {
 public:
@@ -83,12 +146,26 @@ public:
         return true;
     }
 
+    // The target, or null once it is gone. Only safe to use while something
+    // holds the target (see lock()).
     T* get() noexcept {
-        if (target_ && !token_->alive) {
+        if (target_ && !token_->alive.load(std::memory_order_acquire)) {
             dropToken();
             target_ = nullptr;
         }
         return target_;
+    }
+
+    // The target held for as long as the result lives, or empty when it is
+    // gone (or going: its last reference has been let go).
+    Counted<T> lock() noexcept {
+        if (!get()) return Counted<T>();
+        if (!target_->addRefIfHeld(*token_)) {
+            dropToken();
+            target_ = nullptr;
+            return Counted<T>();
+        }
+        return Counted<T>(target_);
     }
 
 private:
@@ -101,27 +178,6 @@ private:
 
     LifeToken* token_ = nullptr;
     T* target_ = nullptr;
-};
-
-// Owning counted reference for temporary holds (a draw in progress keeps its
-// target buffer). Takes a reference that the caller already added.
-template <class T>
-class Counted {
-public:
-    Counted() = default;
-    explicit Counted(T* adopted) noexcept : p_(adopted) {}
-    Counted(const Counted&) = delete;
-    Counted& operator=(const Counted&) = delete;
-    ~Counted() {
-        if (p_) p_->release();
-    }
-    T* get() const noexcept { return p_; }
-    T* operator->() const noexcept { return p_; }
-    explicit operator bool() const noexcept { return p_ != nullptr; }
-    T*& out() noexcept { return p_; }
-
-private:
-    T* p_ = nullptr;
 };
 
 }  // namespace wyr

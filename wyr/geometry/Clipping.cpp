@@ -10,7 +10,7 @@
 namespace wyr {
 
 void Graphics::resetClip() noexcept {
-    NativeImage* img = image();
+    Counted<NativeImage> img = holdImage();
     if (!img) return;
     GraphicsState& s = state();
     s.clipBox = ClipBox{0, 0, img->clipWidth(), img->clipHeight()};
@@ -22,7 +22,7 @@ void Graphics::resetClip() noexcept {
 void Graphics::setClipRect(double x1, double y1, double x2, double y2) noexcept {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    if (NativeImage* img = image()) {
+    if (Counted<NativeImage> img = holdImage()) {
         x1 = std::max(x1, 0.0);
         y1 = std::max(y1, 0.0);
         x2 = std::min(x2, img->clipWidth());
@@ -43,7 +43,7 @@ constexpr double kClipMargin = 64;
 }  // namespace
 
 void Graphics::setClipPath(VertexSource& path, bool nonZero) {
-    NativeImage* img = image();
+    Counted<NativeImage> img = holdImage();
     if (!img) return;
     GraphicsState& s = state();
     s.clipPath.remove_all();

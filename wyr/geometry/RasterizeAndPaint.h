@@ -1,18 +1,68 @@
 #pragma once
 
+#include <cmath>
+
 #include <agg_basics.h>
+#include <agg_path_storage.h>
 
 #include "wyr/core/Graphics.h"
 #include "wyr/geometry/BoundedSource.h"
+#include "wyr/geometry/CellBudget.h"
 
 namespace wyr {
+
+// The most cells one rasterization of a shape may hold (16 bytes each, plus
+// a pointer each once sorted: about 48 MB). Shapes that need more are
+// rasterized and painted in horizontal bands that each fit.
+constexpr double kCellBudget = double(1 << 21);
+// The most cells one call may rasterize, in all its bands: a few seconds.
+constexpr double kCallCellLimit = 16 * kCellBudget;
+
+namespace rasterdetail {
+
+template <class P>
+void rasterizeBand(Graphics& g, P& path, double x1, double y1, double x2, double y2) {
+    Rasterizer& ras = g.rasterizer();
+    ras.clip_box(x1, y1, x2, y2);
+    ras.add_path(path, 0);
+    g.renderWithPaint();
+}
+
+// Halves the band at a whole pixel row until each part fits the budget. The
+// bands meet on pixel rows, so each pixel is covered by exactly one band; a
+// single row that still does not fit is rasterized as it is (the rasterizer
+// takes any number of cells: the budget bounds the memory of one pass, and
+// a row needs as many lines through it as the budget to pass it).
+template <class P>
+void paintInBands(Graphics& g, P& source, CellBudget<P>& path, double x1, double y1, double x2, double y2) {
+    path.box(x1, y1, x2, y2);
+    const double mid = std::floor((y1 + y2) * 0.5);
+    if (!(mid > y1 && mid < y2) || path.fits()) return rasterizeBand(g, source, x1, y1, x2, y2);
+    paintInBands(g, source, path, x1, y1, x2, mid);
+    paintInBands(g, source, path, x1, mid, x2, y2);
+}
+
+// Reads the whole path: false when a point of it is not finite.
+template <class P>
+bool wholeIsFinite(BoundedSource<P>& path) {
+    path.rewind(0);
+    double x = 0, y = 0;
+    while (!agg::is_stop(path.vertex(&x, &y))) {
+    }
+    return !path.poisoned();
+}
+
+}  // namespace rasterdetail
 
 // Hands a finished outline to the paint: the shared rasterizer gets the clip
 // box and the state's filling rule, then the path, then the paint sweeps it.
 // Whatever the stages before produced, the rasterizer only sees finite points
 // near the clip box; an outline with a non-finite point is dropped whole.
+//
+// budget: the most cells of one pass (kCellBudget unless a test wants bands
+// on a small canvas).
 template <class P>
-void rasterizeAndPaint(Graphics& g, P& path) {
+void rasterizeAndPaint(Graphics& g, P& path, double budget = kCellBudget) {
     GraphicsState& s = g.state();
     const ClipBox& c = s.clipBox;
     if (c.empty()) return;
@@ -20,12 +70,41 @@ void rasterizeAndPaint(Graphics& g, P& path) {
     ras.clip_box(c.x1, c.y1, c.x2, c.y2);  // also resets
     ras.filling_rule(s.fillRule == FILL_EVEN_ODD ? agg::fill_even_odd : agg::fill_non_zero);
     BoundedSource<P> bounded(path, GuardBox{c.x1 - 1, c.y1 - 1, c.x2 + 1, c.y2 + 1}, GUARD_FILL);
-    ras.add_path(bounded, 0);
+    CellBudget<BoundedSource<P>> counted(bounded, budget);
+    counted.box(c.x1, c.y1, c.x2, c.y2);
+    ras.add_path(counted, 0);
     if (bounded.poisoned()) {
         ras.reset();
         return;
     }
-    g.renderWithPaint();
+    if (!counted.exceeded()) {
+        g.renderWithPaint();
+        return;
+    }
+    // Too many cells for one pass. The first pass stopped early, so the rest
+    // of the path has not been checked yet. The bands read the path many
+    // times: it is generated once (a dashed wide stroke can take long) and
+    // read back from memory, unless that memory can not be had.
+    ras.reset();
+    agg::path_storage stored;
+    bool kept = true;
+    try {
+        stored.concat_path(bounded, 0);
+    } catch (...) {
+        kept = false;
+    }
+    if (kept ? bounded.poisoned() : !rasterdetail::wholeIsFinite(bounded)) return;
+    if (kept) {
+        // Every call finishes in bounded time: a shape that needs more cells
+        // than this (a million dashes of a wide pen) is not drawn at all.
+        CellBudget<agg::path_storage> whole(stored, kCallCellLimit);
+        whole.box(c.x1, c.y1, c.x2, c.y2);
+        if (!whole.fits()) return;
+        CellBudget<agg::path_storage> replay(stored, budget);
+        rasterdetail::paintInBands(g, stored, replay, c.x1, c.y1, c.x2, c.y2);
+    } else {
+        rasterdetail::paintInBands(g, bounded, counted, c.x1, c.y1, c.x2, c.y2);
+    }
 }
 
 }  // namespace wyr

@@ -131,7 +131,9 @@ void stroke(Graphics& g, S& source, unsigned flags) {
 // or user space. S is VertexSource, agg::bezier_arc or agg::rounded_rect.
 template <class S>
 void render(Graphics& g, S& source, unsigned flags) {
-    if (!g.image()) return;
+    // Held for the whole draw: another thread may let the image go meanwhile.
+    const Counted<NativeImage> image = g.holdImage();
+    if (!image) return;
     GraphicsState& s = g.state();
     if (s.clipBox.empty()) return;
     // The buffer gets its pixels here, whatever is then drawn: a shape that

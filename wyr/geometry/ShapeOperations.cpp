@@ -12,6 +12,7 @@
 #include "wyr/geometry/RectSource.h"
 #include "wyr/geometry/ShapeDriver.h"
 #include "wyr/geometry/VertexSource.h"
+#include "wyr/paint/RectangleFill.h"
 
 namespace wyr {
 
@@ -71,6 +72,7 @@ void ImageGraphics::drawRect(double x, double y, double w, double h) {
 
 void ImageGraphics::fillRect(double x, double y, double w, double h) {
     if (w <= 0 || h <= 0) return;
+    if (fillRectangleDirect(*this, x, y, w, h)) return;
     RectSource rect(x, y, w, h);
     drawShape(rect, SHAPE_FILL | SHAPE_NO_CURVES);
 }

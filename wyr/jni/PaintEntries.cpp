@@ -4,16 +4,14 @@
 #include "wyr/geometry/SolidPaint.h"
 #include "wyr/geometry/StateSlot.h"
 #include "wyr/jni/EntryPoint.h"
+#include "wyr/paint/SolidPaintSlot.h"
 
 using namespace wyr;
 
 WYR_ENTRY(void, setPaint)(JNIEnv*, jclass, jint graphics, jint argb) noexcept {
     Graphics* g = graphicsFrom(graphics);
     if (!g) return;
-    install(g->state().paint, new (std::nothrow) SolidPaint(colorFromArgb(argb)));
+    setSolidPaint(g->state().paint, colorFromArgb(argb));
 }
 
-// Gradients arrive with their paint.
-WYR_ENTRY(void, setGradient)(JNIEnv*, jclass, jint, jint, jint, jdoubleArray, jintArray, jintArray,
-                             jdoubleArray) noexcept {}
 

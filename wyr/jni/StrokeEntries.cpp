@@ -1,4 +1,6 @@
 // The pen.
+#include <bit>
+#include <cstdint>
 #include <new>
 
 #include "wyr/geometry/StateSlot.h"
@@ -26,6 +28,23 @@ int joinFromJava(jint join) noexcept {
     }
 }
 
+bool sameBits(float a, float b) noexcept { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// The pen in force is exactly the one asked for (values compared bit for bit,
+// the dash pattern as the pen expands it): setting it again allocates nothing.
+bool isCurrentPen(const Stroke* s, float width, int cap, int join, float miterLimit, const float* values, unsigned n,
+                  float dashPhase) noexcept {
+    if (!s || s->kind() != 0 || s->cap != cap || s->join != join) return false;
+    if (!sameBits(s->width, width) || !sameBits(s->miterLimit, miterLimit)) return false;
+    if (n == 0) return s->dashCount() == 0;
+    const std::uint64_t alternating = (n % 2 == 0) ? std::uint64_t(n) : 2 * std::uint64_t(n);
+    const unsigned total = alternating < Stroke::kMaxDashValues ? unsigned(alternating) : Stroke::kMaxDashValues;
+    if (s->dashCount() != total / 2 || !sameBits(s->dashPhase(), dashPhase)) return false;
+    for (unsigned i = 0; i < total; ++i)
+        if (!sameBits(s->dashes()[i], values[i % n])) return false;
+    return true;
+}
+
 // A stroke whose dash array could not be allocated would silently draw solid
 // lines: it is dropped, and the pen in force stays.
 void installStroke(Graphics& g, Stroke* stroke) noexcept {
@@ -50,10 +69,13 @@ WYR_ENTRY(void, setStroke)(JNIEnv* env, jclass, jint graphics, jfloat width, jin
         const jsize n = arrays.length(d);
         if (n <= 0) {
             // No dashes: a solid pen, whose phase means nothing.
+            if (isCurrentPen(g->state().stroke, width, c, j, miterLimit, nullptr, 0, 0)) return;
             installStroke(*g, new (std::nothrow) Stroke(width, c, j, miterLimit, nullptr, 0, 0));
             return;
         }
         if (!arrays.pin()) return;
+        if (isCurrentPen(g->state().stroke, width, c, j, miterLimit, arrays.data<const float>(d), unsigned(n), dashPhase))
+            return;
         // Built while pinned (it copies the values); released when arrays
         // goes out of scope, whether or not the stroke was allocated.
         installStroke(*g, new (std::nothrow) Stroke(width, c, j, miterLimit, arrays.data<const float>(d),

@@ -17,7 +17,8 @@ namespace wyr {
 
 // The pixel format every paint writes through: 32-bit pixels, bytes B, G, R, A,
 // colour premultiplied, over a DataBuffer's rows. Src-over is blended here with
-// mulTable; every other operation goes through compOpTable once per pixel.
+// mulTable; every other operation goes through its span loop in
+// compOpSpanTable (single pixels through compOpTable, the same bytes).
 //
 // The colours handed in (AGG's color_type) are straight unless the format was
 // built with srcPremultiplied (image spans whose source is premultiplied); they
@@ -35,7 +36,8 @@ public:
         : rows_(&rows),
           op_(isCompOp(op) ? op : COMP_OP_SRC_OVER),
           srcPremultiplied_(srcPremultiplied),
-          blend_(compOpTable[op_]) {}
+          blend_(compOpTable[op_]),
+          spans_(compOpSpanTable[op_]) {}
 
     unsigned width() const noexcept { return rows_->width(); }
     unsigned height() const noexcept { return rows_->height(); }
@@ -97,8 +99,7 @@ public:
             srcOverRun(p, len, alpha, add);
             return;
         }
-        const PremultipliedColor s = premultiplied(c);
-        for (unsigned i = 0; i < len; ++i, p += pix_width) blend_(p, s.r, s.g, s.b, s.a, cover);
+        spans_.solid(p, len, premultiplied(c), nullptr, cover);
     }
 
     void blend_vline(int x, int y, unsigned len, const color_type& c, agg::int8u cover) noexcept {
@@ -123,8 +124,7 @@ public:
             }
             return;
         }
-        const PremultipliedColor s = premultiplied(c);
-        for (unsigned i = 0; i < len; ++i, p += pix_width) blend_(p, s.r, s.g, s.b, s.a, covers[i]);
+        spans_.solid(p, len, premultiplied(c), covers, 0);
     }
 
     void blend_solid_vspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers) noexcept {
@@ -136,7 +136,11 @@ public:
     void blend_color_hspan(int x, int y, unsigned len, const color_type* colors, const agg::int8u* covers,
                            agg::int8u cover) noexcept {
         agg::int8u* p = pix_ptr(x, y);
-        for (unsigned i = 0; i < len; ++i, p += pix_width) blendOne(p, colors[i], covers ? covers[i] : cover);
+        if (op_ != COMP_OP_SRC_OVER) {
+            spans_.colors(p, len, colors, srcPremultiplied_, covers, cover);
+            return;
+        }
+        for (unsigned i = 0; i < len; ++i, p += pix_width) srcOver(p, colors[i], covers ? covers[i] : cover);
     }
 
     void blend_color_vspan(int x, int y, unsigned len, const color_type* colors, const agg::int8u* covers,
@@ -201,6 +205,7 @@ private:
     int op_;
     bool srcPremultiplied_;
     BlendFunction blend_;
+    CompOpSpans spans_;
 };
 
 }  // namespace wyr

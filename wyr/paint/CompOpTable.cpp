@@ -4,6 +4,9 @@
 
 #include <agg_pixfmt_rgba.h>
 
+#include "wyr/core/LookupTables.h"
+#include "wyr/paint/BlendOps.h"
+
 namespace wyr {
 
 namespace {
@@ -15,6 +18,51 @@ constexpr BlendFunction agg8 = &Op<agg::rgba8, agg::order_bgra>::blend_pix;
 static_assert(std::is_same_v<BlendFunction, agg::comp_op_table_rgba<agg::rgba8, agg::order_bgra>::comp_op_func_type>,
               "the blend function type must match AGG's");
 
+// The integer rules as blend functions.
+template <class Op>
+void integer(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
+             std::uint8_t cover) noexcept {
+    Op::blend(p, r, g, b, a, cover);
+}
+using namespace blendops;
+constexpr BlendFunction kPlus = integer<Separable<Plus>>;
+constexpr BlendFunction kMultiply = integer<Separable<Multiply>>;
+constexpr BlendFunction kScreen = integer<Separable<Screen>>;
+constexpr BlendFunction kLighten = integer<Separable<Lighten>>;
+constexpr BlendFunction kExclusion = integer<Separable<Exclusion>>;
+constexpr BlendFunction kDstOver = integer<PorterDuff<DstOver>>;
+constexpr BlendFunction kXor = integer<PorterDuff<Xor>>;
+
+// The span loops, over a function known at compile time (inlined where its
+// body is visible).
+template <BlendFunction F>
+void solidSpan(std::uint8_t* p, unsigned len, PremultipliedColor s, const std::uint8_t* covers,
+               std::uint8_t cover) noexcept {
+    if (covers) {
+        for (unsigned i = 0; i < len; ++i, p += 4) F(p, s.r, s.g, s.b, s.a, covers[i]);
+    } else {
+        for (unsigned i = 0; i < len; ++i, p += 4) F(p, s.r, s.g, s.b, s.a, cover);
+    }
+}
+
+template <BlendFunction F>
+void colorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool premultiplied, const std::uint8_t* covers,
+               std::uint8_t cover) noexcept {
+    for (unsigned i = 0; i < len; ++i, p += 4) {
+        const agg::rgba8& c = colors[i];
+        const std::uint8_t k = covers ? covers[i] : cover;
+        if (premultiplied) {
+            F(p, c.r, c.g, c.b, c.a, k);
+        } else {
+            const std::uint8_t* m = mulTable[c.a];
+            F(p, m[c.r], m[c.g], m[c.b], c.a, k);
+        }
+    }
+}
+
+template <BlendFunction F>
+constexpr CompOpSpans spans = {solidSpan<F>, colorSpan<F>};
+
 }  // namespace
 
 const BlendFunction compOpTable[COMP_OP_COUNT] = {
@@ -22,28 +70,57 @@ const BlendFunction compOpTable[COMP_OP_COUNT] = {
     agg8<agg::comp_op_rgba_src>,          // COMP_OP_SRC
     agg8<agg::comp_op_rgba_dst>,          // COMP_OP_DST
     agg8<agg::comp_op_rgba_src_over>,     // COMP_OP_SRC_OVER (the pixel format blends it itself)
-    agg8<agg::comp_op_rgba_dst_over>,     // COMP_OP_DST_OVER
+    kDstOver,                             // COMP_OP_DST_OVER
     agg8<agg::comp_op_rgba_src_in>,       // COMP_OP_SRC_IN
     agg8<agg::comp_op_rgba_dst_in>,       // COMP_OP_DST_IN
     agg8<agg::comp_op_rgba_src_out>,      // COMP_OP_SRC_OUT
     agg8<agg::comp_op_rgba_dst_out>,      // COMP_OP_DST_OUT
     blendSrcAtop,                         // COMP_OP_SRC_ATOP
     agg8<agg::comp_op_rgba_dst_atop>,     // COMP_OP_DST_ATOP
-    agg8<agg::comp_op_rgba_xor>,          // COMP_OP_XOR
-    agg8<agg::comp_op_rgba_plus>,         // COMP_OP_PLUS
+    kXor,                                 // COMP_OP_XOR
+    kPlus,                                // COMP_OP_PLUS
     agg8<agg::comp_op_rgba_minus>,        // COMP_OP_MINUS
-    agg8<agg::comp_op_rgba_multiply>,     // COMP_OP_MULTIPLY
-    agg8<agg::comp_op_rgba_screen>,       // COMP_OP_SCREEN
+    kMultiply,                            // COMP_OP_MULTIPLY
+    kScreen,                              // COMP_OP_SCREEN
     agg8<agg::comp_op_rgba_overlay>,      // COMP_OP_OVERLAY
     blendDarken,                          // COMP_OP_DARKEN
-    agg8<agg::comp_op_rgba_lighten>,      // COMP_OP_LIGHTEN
+    kLighten,                             // COMP_OP_LIGHTEN
     agg8<agg::comp_op_rgba_color_dodge>,  // COMP_OP_COLOR_DODGE
     agg8<agg::comp_op_rgba_color_burn>,   // COMP_OP_COLOR_BURN
     agg8<agg::comp_op_rgba_hard_light>,   // COMP_OP_HARD_LIGHT
     agg8<agg::comp_op_rgba_soft_light>,   // COMP_OP_SOFT_LIGHT
     blendDifference,                      // COMP_OP_DIFFERENCE
-    agg8<agg::comp_op_rgba_exclusion>,    // COMP_OP_EXCLUSION
+    kExclusion,                           // COMP_OP_EXCLUSION
     blendContrast,                        // COMP_OP_CONTRAST
+};
+
+const CompOpSpans compOpSpanTable[COMP_OP_COUNT] = {
+    spans<agg8<agg::comp_op_rgba_clear>>,
+    spans<agg8<agg::comp_op_rgba_src>>,
+    spans<agg8<agg::comp_op_rgba_dst>>,
+    spans<agg8<agg::comp_op_rgba_src_over>>,
+    spans<kDstOver>,
+    spans<agg8<agg::comp_op_rgba_src_in>>,
+    spans<agg8<agg::comp_op_rgba_dst_in>>,
+    spans<agg8<agg::comp_op_rgba_src_out>>,
+    spans<agg8<agg::comp_op_rgba_dst_out>>,
+    spans<blendSrcAtop>,
+    spans<agg8<agg::comp_op_rgba_dst_atop>>,
+    spans<kXor>,
+    spans<kPlus>,
+    spans<agg8<agg::comp_op_rgba_minus>>,
+    spans<kMultiply>,
+    spans<kScreen>,
+    spans<agg8<agg::comp_op_rgba_overlay>>,
+    spans<blendDarken>,
+    spans<kLighten>,
+    spans<agg8<agg::comp_op_rgba_color_dodge>>,
+    spans<agg8<agg::comp_op_rgba_color_burn>>,
+    spans<agg8<agg::comp_op_rgba_hard_light>>,
+    spans<agg8<agg::comp_op_rgba_soft_light>>,
+    spans<blendDifference>,
+    spans<kExclusion>,
+    spans<blendContrast>,
 };
 
 }  // namespace wyr

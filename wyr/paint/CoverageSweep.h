@@ -45,6 +45,21 @@ void sweepCoverage(Graphics& g, Renderer& ren) {
     sweepdetail::sweep(g, ren, g.aaScanline(), true, [](auto&... a) { agg::sbool_intersect_shapes_aa(a...); });
 }
 
+// The same coverage with runs of one coverage kept as runs: solid anti-aliased
+// fills, whose interiors then reach the pixel format as one span per row.
+// Only under a rectangle clip: AGG's intersection scales a per-pixel coverage
+// by a full solid one unchanged but by a full per-pixel one as 255 * c >> 8,
+// so through a clip path packed spans would shift edge bytes by one; there
+// the per-pixel sweep stays.
+template <class Renderer>
+void sweepPackedCoverage(Graphics& g, Renderer& ren) {
+    if (g.state().flags & CLIP_RECT) {
+        agg::render_scanlines(g.rasterizer(), g.packedScanline(), ren);
+        return;
+    }
+    sweepCoverage(g, ren);
+}
+
 // Every touched pixel fully covered: solid fills with anti-aliasing off.
 template <class Renderer>
 void sweepAliased(Graphics& g, Renderer& ren) {

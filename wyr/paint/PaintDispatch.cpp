@@ -1,6 +1,8 @@
 #include "wyr/core/Graphics.h"
+#include "wyr/geometry/GradientPaint.h"
 #include "wyr/geometry/SolidPaint.h"
 #include "wyr/paint/ExtraAlpha.h"
+#include "wyr/paint/GradientRendering.h"
 #include "wyr/paint/ImageRendering.h"
 #include "wyr/paint/LinePattern.h"
 #include "wyr/paint/PaintTarget.h"
@@ -12,23 +14,27 @@ namespace wyr {
 void Graphics::renderWithPaint() {
     GraphicsState& s = state();
     const Paint* paint = s.paint;
-    if (paint->kind() == PAINT_TEXTURE) {
+    const int kind = paint->kind();
+    if (kind == PAINT_TEXTURE) {
         const auto* texture = static_cast<const TexturePaint*>(paint);
         renderImage(*this, texture->descriptor(), texture->xWrap(), texture->yWrap());
         return;
     }
-    if (paint->kind() == PAINT_LINE_PATTERN) {
+    if (kind == PAINT_LINE_PATTERN) {
         // A filled shape tiles the pattern's image from the user-space origin.
         const TexturePaint& texture = static_cast<const LinePattern*>(paint)->texture();
         renderImage(*this, texture.descriptor(), texture.xWrap(), texture.yWrap());
         return;
     }
-    // Gradients, textures and line-pattern fills are drawn by their own paints.
-    if (paint->kind() != PAINT_SOLID) return;
+    if (kind != PAINT_SOLID && kind != PAINT_GRADIENT) return;
 
     PaintTarget target(*this, false);
     if (!target.ok()) return;
 
+    if (kind == PAINT_GRADIENT) {
+        renderGradient(*this, target.renderer(), *static_cast<const GradientPaint*>(paint));
+        return;
+    }
     StraightColor color = static_cast<const SolidPaint*>(paint)->color();
     color.a = fadedAlpha(color.a, s.composite->extraAlpha());
     renderSolid(*this, target.renderer(), color);

@@ -25,4 +25,6 @@ final class NativeEngines {
     /** The engine's canvas, top-down premultiplied 0xAARRGGBB. */
     static native void pixels(int engine, int[] out);
     static native double memcpyGBs(int mebibytes);
+    /** Nanoseconds of one memset (kind 0) or memcpy (kind 1) of a canvas's worth of bytes. */
+    static native long canvasMemoryNs(int kind);
 }

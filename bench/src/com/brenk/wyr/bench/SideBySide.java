@@ -7,13 +7,18 @@ import java.awt.AlphaComposite;
 import java.awt.BasicStroke;
 import java.awt.Color;
 import java.awt.Graphics2D;
+import java.awt.LinearGradientPaint;
+import java.awt.MultipleGradientPaint;
+import java.awt.RadialGradientPaint;
 import java.awt.RenderingHints;
 import java.awt.geom.Ellipse2D;
+import java.awt.geom.Point2D;
 import java.awt.image.BufferedImage;
 import java.awt.image.DataBufferInt;
 import java.io.File;
 import java.io.IOException;
 import java.time.LocalDate;
+import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Locale;
@@ -40,18 +45,33 @@ public final class SideBySide {
     static final float EXTRA_ALPHA = 0.5f;
     static final int BACKGROUND = 0xFFFFFFFF;
     static final int FULL_FILL = 0xFF3366CC;
+    static final int TRANSLUCENT_FILL = 0x803366CC;
+    static final int BLEND_FILL = 0xC0CC6633;
+    // The gradient scenes (Scenes.h has the same numbers).
+    static final double LIN_X1 = 100, LIN_Y1 = 200, LIN_X2 = 340, LIN_Y2 = 380;
+    static final int[] GRADIENT_COLOURS = {0xFF2040C0, 0xFFF0C020, 0xFF10A060};
+    static final int[] GRADIENT_STOPS = {0, 128, 255};
+    static final double RAD_CX = 512, RAD_CY = 512, RAD_R = 450, RAD_FX = 380, RAD_FY = 430;
 
     // Scene numbers as the native side counts them (checked by name at start).
-    static final int TRIANGLES = 0, CIRCLES = 1, RECTS = 2, POLYLINES = 3, DASHED = 4, FULL = 5, CLIPPED = 6, ALPHA = 7;
+    static final int TRIANGLES = 0, CIRCLES = 1, RECTS = 2, POLYLINES = 3, DASHED = 4, FULL = 5, CLIPPED = 6, ALPHA = 7,
+            FULL_AA = 8, TRANSLUCENT = 9, MULTIPLY = 10, SCREEN = 11, LINEAR_GRADIENT = 12, RADIAL_GRADIENT = 13;
     static final String[] SCENES = {
         "1000 triangles (AA)", "500 circles (AA)", "2000 rects (aliased)", "200 polylines 3px",
         "200 polylines 3px dashed", "full-canvas fill", "triangles, circle clip", "triangles, extra alpha 0.5",
+        "full-canvas fill (AA)", "full-canvas translucent fill", "full-canvas multiply", "full-canvas screen",
+        "full-canvas linear gradient (3 stops, repeat)", "full-canvas radial gradient with focus",
     };
-    static final int[] SHAPES_PER_SCENE = {1000, 500, 2000, 200, 200, 1, 1000, 1000};
+    static final int[] SHAPES_PER_SCENE = {1000, 500, 2000, 200, 200, 1, 1000, 1000, 1, 1, 1, 1, 1, 1};
+
+    /** The scenes that fill the whole canvas once with a colour, set against memset and memcpy of the canvas. */
+    static boolean fillsCanvas(int scene) { return scene == FULL || (scene >= FULL_AA && scene <= SCREEN); }
+
+    static boolean isGradient(int scene) { return scene == LINEAR_GRADIENT || scene == RADIAL_GRADIENT; }
 
     interface Engine {
         String name();
-        /** Clears the canvas (not timed), draws the scene, returns the drawing time in ns. */
+        /** Clears the canvas (not timed), draws the scene, returns the drawing time in ns (-1: the engine can not). */
         long draw(int scene);
         /** Top-down 0x??RRGGBB; only the colour channels are compared (every canvas stays opaque). */
         int[] pixels();
@@ -177,6 +197,26 @@ public final class SideBySide {
                     triangles();
                     WYR.setComposite(g, 3, 1f);
                 }
+                case FULL_AA, TRANSLUCENT -> {
+                    WYR.setPaint(g, scene == FULL_AA ? FULL_FILL : TRANSLUCENT_FILL);
+                    WYR.fillRect(g, 0, 0, SIZE, SIZE);
+                }
+                case MULTIPLY, SCREEN -> {
+                    WYR.setComposite(g, scene == MULTIPLY ? 15 : 16, 1f);
+                    WYR.setPaint(g, BLEND_FILL);
+                    WYR.fillRect(g, 0, 0, SIZE, SIZE);
+                    WYR.setComposite(g, 3, 1f);
+                }
+                case LINEAR_GRADIENT -> {
+                    WYR.setGradient(g, 2, 1, new double[] {LIN_X1, LIN_Y1, LIN_X2, LIN_Y2, 0, 0}, GRADIENT_STOPS,
+                            GRADIENT_COLOURS, null);
+                    WYR.fillRect(g, 0, 0, SIZE, SIZE);
+                }
+                case RADIAL_GRADIENT -> {
+                    WYR.setGradient(g, 1, 0, new double[] {RAD_CX, RAD_CY, RAD_CX + RAD_R, RAD_CY, RAD_FX, RAD_FY},
+                            GRADIENT_STOPS, GRADIENT_COLOURS, null);
+                    WYR.fillRect(g, 0, 0, SIZE, SIZE);
+                }
                 default -> throw new IllegalArgumentException("scene " + scene);
             }
             return System.nanoTime() - t0;
@@ -200,7 +240,15 @@ public final class SideBySide {
         private final BasicStroke plain = new BasicStroke(STROKE_WIDTH, BasicStroke.CAP_SQUARE, BasicStroke.JOIN_MITER, 10f);
         private final BasicStroke dashed = new BasicStroke(STROKE_WIDTH, BasicStroke.CAP_SQUARE, BasicStroke.JOIN_MITER, 10f, DASH, 0f);
         private final Ellipse2D clip = new Ellipse2D.Double(CLIP_CX - CLIP_R, CLIP_CY - CLIP_R, 2 * CLIP_R, 2 * CLIP_R);
-        private final Color fullFill = new Color(FULL_FILL, true), background = new Color(BACKGROUND, true);
+        private final Color fullFill = new Color(FULL_FILL, true), background = new Color(BACKGROUND, true),
+                translucentFill = new Color(TRANSLUCENT_FILL, true);
+        private final Color[] gradientColours = colours(GRADIENT_COLOURS, 1);
+
+        private static float[] gradientFractions() {
+            float[] f = new float[GRADIENT_STOPS.length];
+            for (int i = 0; i < f.length; i++) f[i] = GRADIENT_STOPS[i] / 255f;
+            return f;
+        }
 
         Java2D(Shapes s) {
             this.s = s;
@@ -233,6 +281,8 @@ public final class SideBySide {
         }
 
         public long draw(int scene) {
+            // Java2D's composites are the Porter-Duff rules alone.
+            if (scene == MULTIPLY || scene == SCREEN) return -1;
             g.setComposite(AlphaComposite.Src);
             g.setColor(background);
             g.fillRect(0, 0, SIZE, SIZE);
@@ -280,6 +330,21 @@ public final class SideBySide {
                     g.setComposite(AlphaComposite.SrcOver.derive(EXTRA_ALPHA));
                     triangles();
                     g.setComposite(AlphaComposite.SrcOver);
+                }
+                case FULL_AA, TRANSLUCENT -> {
+                    g.setColor(scene == FULL_AA ? fullFill : translucentFill);
+                    g.fillRect(0, 0, SIZE, SIZE);
+                }
+                case LINEAR_GRADIENT -> {
+                    g.setPaint(new LinearGradientPaint(new Point2D.Double(LIN_X1, LIN_Y1), new Point2D.Double(LIN_X2, LIN_Y2),
+                            gradientFractions(), gradientColours, MultipleGradientPaint.CycleMethod.REPEAT));
+                    g.fillRect(0, 0, SIZE, SIZE);
+                }
+                case RADIAL_GRADIENT -> {
+                    g.setPaint(new RadialGradientPaint(new Point2D.Double(RAD_CX, RAD_CY), (float) RAD_R,
+                            new Point2D.Double(RAD_FX, RAD_FY), gradientFractions(), gradientColours,
+                            MultipleGradientPaint.CycleMethod.NO_CYCLE));
+                    g.fillRect(0, 0, SIZE, SIZE);
                 }
                 default -> throw new IllegalArgumentException("scene " + scene);
             }
@@ -329,14 +394,19 @@ public final class SideBySide {
             if (!SCENES[i].equals(NativeEngines.sceneName(i))) throw new IllegalStateException("scene " + i + " differs: " + NativeEngines.sceneName(i));
         }
         Shapes shapes = new Shapes();
-        List<Engine> engines = List.of(new NativeEngine(NativeEngines.WYR_CPP, "wyr C++"), new WyrJni(shapes),
-                new NativeEngine(NativeEngines.CAIRO, "Cairo"), new Java2D(shapes));
+        List<Engine> engines = new ArrayList<>(List.of(new NativeEngine(NativeEngines.WYR_CPP, "wyr C++"), new WyrJni(shapes),
+                new NativeEngine(NativeEngines.CAIRO, "Cairo"), new Java2D(shapes)));
+        SkiaEngine skia = SkiaEngine.start(shapes);
+        if (skia != null) engines.add(skia);
         int ne = engines.size(), ns = SCENES.length;
 
         if (dump != null && !dump.isDirectory() && !dump.mkdirs()) throw new IOException("cannot create " + dump);
         double bandwidth = NativeEngines.memcpyGBs(256);
 
+        // memset and memcpy of one canvas run in the same rounds, beside the
+        // fills: the limits of a fill and of a blend over the whole canvas.
         long[][][] times = new long[ns][ne][rounds];
+        long[][][] memory = new long[ns][2][rounds];
         for (int r = -warmup; r < rounds; r++) {
             for (int sc = 0; sc < ns; sc++) {
                 // Rotate the starting engine every round: A B C D, B C D A, ...
@@ -345,6 +415,12 @@ public final class SideBySide {
                     long t = engines.get(e).draw(sc);
                     if (r >= 0) times[sc][e][r] = t;
                 }
+                if (fillsCanvas(sc)) {
+                    for (int kind = 0; kind < 2; kind++) {
+                        long t = NativeEngines.canvasMemoryNs(kind);
+                        if (r >= 0) memory[sc][kind][r] = t;
+                    }
+                }
             }
         }
 
@@ -352,12 +428,12 @@ public final class SideBySide {
         for (int sc = 0; sc < ns; sc++) {
             int[][] px = new int[ne][];
             for (int e = 0; e < ne; e++) {
-                engines.get(e).draw(sc);
-                px[e] = engines.get(e).pixels();
+                if (engines.get(e).draw(sc) >= 0) px[e] = engines.get(e).pixels();
             }
-            for (int e = 1; e < ne; e++) diff[sc][e] = meanAbsDiff(px[0], px[e]);
+            for (int e = 1; e < ne; e++) diff[sc][e] = px[e] == null ? Double.NaN : meanAbsDiff(px[0], px[e]);
             if (dump != null) {
                 for (int e = 0; e < ne; e++) {
+                    if (px[e] == null) continue;
                     BufferedImage img = new BufferedImage(SIZE, SIZE, BufferedImage.TYPE_INT_RGB);
                     img.setRGB(0, 0, SIZE, SIZE, px[e], 0, SIZE);
                     String name = String.format("scene%d-%s.png", sc, engines.get(e).name().replace(' ', '-'));
@@ -376,29 +452,67 @@ public final class SideBySide {
             head.append(' ').append(e.name()).append(" ms |");
             rule.append("---:|");
         }
-        head.append(" wyr C++ shapes/s | JNI / C++ | Cairo / wyr | Java2D / wyr | \u0394 JNI | \u0394 Cairo | \u0394 Java2D |");
-        rule.append("---:|---:|---:|---:|---:|---:|---:|");
+        head.append(" wyr C++ shapes/s |");
+        rule.append("---:|");
+        for (int e = 1; e < ne; e++) {
+            head.append(' ').append(e == 1 ? "JNI / C++" : engines.get(e).name() + " / wyr").append(" |");
+            rule.append("---:|");
+        }
+        for (int e = 1; e < ne; e++) {
+            head.append(" \u0394 ").append(e == 1 ? "JNI" : engines.get(e).name()).append(" |");
+            rule.append("---:|");
+        }
         System.out.println(head);
         System.out.println(rule);
+        double[][] med = new double[ns][ne];
         for (int sc = 0; sc < ns; sc++) {
-            double[] med = new double[ne];
-            for (int e = 0; e < ne; e++) med[e] = median(times[sc][e]) / 1e6;
+            for (int e = 0; e < ne; e++) med[sc][e] = times[sc][e][0] < 0 ? Double.NaN : median(times[sc][e]) / 1e6;
             StringBuilder row = new StringBuilder("| ").append(SCENES[sc]).append(" |");
-            for (int e = 0; e < ne; e++) row.append(String.format(" %.3f |", med[e]));
-            double perSecond = SHAPES_PER_SCENE[sc] / (med[0] / 1e3);
-            if (sc == FULL) {
-                double gbs = SIZE * (double) SIZE * 4 / (med[0] / 1e3) / 1e9;
-                row.append(String.format(" %.1f GB/s written (memcpy %.1f GB/s) |", gbs, bandwidth));
+            for (int e = 0; e < ne; e++) row.append(cell("%.3f", med[sc][e]));
+            if (isGradient(sc)) {
+                double mps = SIZE * (double) SIZE / (med[sc][0] / 1e3) / 1e6;
+                row.append(String.format(" %.0f Mpx/s |", mps));
+            } else if (fillsCanvas(sc)) {
+                double gbs = SIZE * (double) SIZE * 4 / (med[sc][0] / 1e3) / 1e9;
+                row.append(String.format(" %.1f GB/s written |", gbs));
             } else {
-                row.append(String.format(" %s |", human(perSecond)));
+                row.append(String.format(" %s |", human(SHAPES_PER_SCENE[sc] / (med[sc][0] / 1e3))));
             }
-            row.append(String.format(" %.2f | %.2f | %.2f |", med[1] / med[0], med[2] / med[0], med[3] / med[0]));
-            row.append(String.format(" %.3f | %.3f | %.3f |", diff[sc][1], diff[sc][2], diff[sc][3]));
+            for (int e = 1; e < ne; e++) row.append(cell("%.2f", med[sc][e] / med[sc][0]));
+            for (int e = 1; e < ne; e++) row.append(cell("%.3f", diff[sc][e]));
             System.out.println(row);
         }
         System.out.println();
-        System.out.println("Ratios are median times over wyr C++ (above 1: slower than wyr). \u0394 is the mean absolute difference per "
-                + "colour channel (0-255) of the finished canvas from wyr C++'s.");
+        System.out.println("Ratios are median times over wyr C++ (above 1: slower than wyr); n/a: the engine has no such operation. "
+                + "\u0394 is the mean absolute difference per colour channel (0-255) of the finished canvas from wyr C++'s.");
+
+        System.out.println();
+        System.out.println("Whole-canvas fills against memset and memcpy of the canvas (4 MiB), timed in the same rounds:");
+        System.out.println();
+        StringBuilder mhead = new StringBuilder("| scene | memset ms | memcpy ms |");
+        StringBuilder mrule = new StringBuilder("|---|---:|---:|");
+        for (int e = 0; e < ne; e++) {
+            if (e == 1) continue;
+            mhead.append(' ').append(engines.get(e).name()).append(" / memset | ").append(engines.get(e).name()).append(" / memcpy |");
+            mrule.append("---:|---:|");
+        }
+        System.out.println(mhead);
+        System.out.println(mrule);
+        for (int sc = 0; sc < ns; sc++) {
+            if (!fillsCanvas(sc)) continue;
+            double set = median(memory[sc][0]) / 1e6, copy = median(memory[sc][1]) / 1e6;
+            StringBuilder row = new StringBuilder(String.format("| %s | %.3f | %.3f |", SCENES[sc], set, copy));
+            for (int e = 0; e < ne; e++) {
+                if (e == 1) continue;
+                row.append(cell("%.2f", med[sc][e] / set)).append(cell("%.2f", med[sc][e] / copy));
+            }
+            System.out.println(row);
+        }
+        if (skia != null) skia.quit();
+    }
+
+    private static String cell(String format, double v) {
+        return Double.isNaN(v) ? " n/a |" : String.format(" " + format + " |", v);
     }
 
     private static String human(double v) {

@@ -8,12 +8,15 @@ import com.brenk.wyr.demo.panels.ExtraAlpha;
 import com.brenk.wyr.demo.panels.FillRules;
 import com.brenk.wyr.demo.panels.FilledShapes;
 import com.brenk.wyr.demo.panels.ForeignImages;
+import com.brenk.wyr.demo.panels.GaussianBlur;
 import com.brenk.wyr.demo.panels.ImageLayouts;
+import com.brenk.wyr.demo.panels.GradientUses;
+import com.brenk.wyr.demo.panels.Gradients;
 import com.brenk.wyr.demo.panels.ImageSamplings;
 import com.brenk.wyr.demo.panels.ImageTransforms;
-import com.brenk.wyr.demo.panels.GaussianBlur;
 import com.brenk.wyr.demo.panels.LinePatterns;
 import com.brenk.wyr.demo.panels.Outlines;
+import com.brenk.wyr.demo.panels.RegionOperations;
 import com.brenk.wyr.demo.panels.Strokes;
 import com.brenk.wyr.demo.panels.TextureWraps;
 import com.brenk.wyr.demo.panels.Transforms;
@@ -40,8 +43,11 @@ public final class Panels {
                 new ImageTransforms(),
                 new TextureWraps(),
                 new ForeignImages(),
-                new ImageLayouts(),
                 new GaussianBlur(),
+                new ImageLayouts(),
+                new Gradients(),
+                new GradientUses(),
+                new RegionOperations(),
                 new LinePatterns());
     }
 }

@@ -1,0 +1,72 @@
+// A draw holds its image: deleting the image (and its buffer) on another
+// thread while a context draws into it is safe, and the context then draws
+// nothing. Run under the sanitizers, where a freed image would be reported.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "support/Spine.h"
+#include "wyr/core/Graphics.h"
+#include "wyr/core/NativeImage.h"
+
+using namespace wyr;
+using namespace wyrtest;
+
+namespace {
+
+TEST(ImageHold, DeletingAnImageWhileAnotherThreadDrawsIntoItIsSafe) {
+    for (int round = 0; round < 40; ++round) {
+        FakeJni main;
+        const jint buffer = WYR(createDataBuffer)(main.env(), nullptr, 200, 200, 0);
+        const jint image = WYR(createNativeImage)(main.env(), nullptr, buffer);
+        const jint graphics = WYR(createGraphics)(main.env(), nullptr, image);
+        ASSERT_NE(graphics, 0);
+        std::atomic<bool> started{false};
+        std::thread drawer([&] {
+            FakeJni jni;
+            std::vector<jint> xs(400), ys(400);
+            for (int i = 0; i < 400; ++i) xs[i] = (i * 37) % 200, ys[i] = (i * 91) % 200;
+            WYR(setStroke)(jni.env(), nullptr, graphics, 3.0f, 1, 1, 10.0f, nullptr, 0.0f);
+            for (int i = 0; i < 60; ++i) {
+                started = true;
+                WYR(fillOval)(jni.env(), nullptr, graphics, i, i, 150, 120);
+                WYR(drawPolyline)(jni.env(), nullptr, graphics, 400, jni.ints(xs), jni.ints(ys));
+                std::vector<jdouble> clip{5, 5, 190, 190};
+                WYR(setClip)(jni.env(), nullptr, graphics, 4, nullptr, jni.doubles(clip), JNI_TRUE);
+                const jint clone = WYR(cloneGraphics)(jni.env(), nullptr, graphics);
+                WYR(fillRect)(jni.env(), nullptr, clone, 0, 0, 50, 50);
+                WYR(deleteGraphics)(jni.env(), nullptr, clone);
+            }
+        });
+        while (!started) std::this_thread::yield();
+        // Vary the moment of the delete from round to round.
+        for (int spin = 0; spin < round * 2000; ++spin) std::atomic_signal_fence(std::memory_order_seq_cst);
+        WYR(deleteDataBuffer)(main.env(), nullptr, buffer);
+        WYR(deleteNativeImage)(main.env(), nullptr, image);
+        drawer.join();
+        // Gone for good: the context draws nothing and can not be cloned.
+        EXPECT_EQ(graphicsFrom(graphics)->image(), nullptr);
+        EXPECT_EQ(WYR(cloneGraphics)(main.env(), nullptr, graphics), 0);
+        WYR(deleteGraphics)(main.env(), nullptr, graphics);
+    }
+}
+
+TEST(ImageHold, AHeldImageOutlivesItsDeleteAndAGoneOneCanNotBeHeld) {
+    Canvas c(10, 10);
+    Graphics* g = c.g();
+    {
+        Counted<NativeImage> held = g->holdImage();
+        ASSERT_TRUE(held);
+        WYR(deleteNativeImage)(c.env(), nullptr, c.image);
+        c.image = 0;
+        // Still usable while held.
+        EXPECT_EQ(held->width(), 10u);
+        EXPECT_EQ(g->image(), held.get());
+    }
+    EXPECT_FALSE(g->holdImage());
+    EXPECT_EQ(g->image(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cmath>
+
+#include <agg_basics.h>
+
+namespace wyr {
+
+// Counts, while passing a path to the rasterizer, how many cells AGG's cell
+// storage will hold for it within a box, and ends the path (exceeded() true)
+// once that passes the budget. The count is an upper bound taken the way the
+// rasterizer walks a line: a new cell at every crossing of a pixel boundary,
+// in 24.8 fixed point as AGG rounds, with the parts beyond the box's left and
+// right sides moved onto them and those above and below dropped, as its
+// clipper does. AGG draws a line at least 16,384 pixels wide once more for
+// every halving it needs to bring it under that width, which is counted too.
+template <class S>
+class CellBudget {
+public:
+    CellBudget(S& source, double budget) noexcept : source_(&source), budget_(budget) {}
+
+    void box(double x1, double y1, double x2, double y2) noexcept { x1_ = x1, y1_ = y1, x2_ = x2, y2_ = y2; }
+
+    void rewind(unsigned pathId) {
+        source_->rewind(pathId);
+        cells_ = 0;
+        exceeded_ = false;
+        open_ = false;
+    }
+
+    unsigned vertex(double* x, double* y) {
+        if (exceeded_) return agg::path_cmd_stop;
+        const unsigned cmd = source_->vertex(x, y);
+        if (agg::is_stop(cmd)) {
+            close();
+        } else if (agg::is_move_to(cmd)) {
+            close();
+            startX_ = lastX_ = *x;
+            startY_ = lastY_ = *y;
+            open_ = true;
+            cells_ += 1;
+        } else if (agg::is_vertex(cmd)) {
+            if (open_) line(lastX_, lastY_, *x, *y);
+            lastX_ = *x;
+            lastY_ = *y;
+        } else if (agg::is_close(cmd)) {
+            close();
+        }
+        if (cells_ > budget_) {
+            exceeded_ = true;
+            return agg::path_cmd_stop;
+        }
+        return cmd;
+    }
+
+    // Walks the whole path without rasterizing it: true when it fits the
+    // budget within the box.
+    bool fits() {
+        rewind(0);
+        double x = 0, y = 0;
+        while (!agg::is_stop(vertex(&x, &y))) {
+        }
+        return !exceeded_;
+    }
+
+    bool exceeded() const noexcept { return exceeded_; }
+    double cells() const noexcept { return cells_; }
+
+private:
+    static constexpr double kWideLine = 16384.0;
+
+    // The rasterizer closes every contour on its own.
+    void close() noexcept {
+        if (open_) line(lastX_, lastY_, startX_, startY_);
+        lastX_ = startX_;
+        lastY_ = startY_;
+    }
+
+    static double cell(double v) noexcept { return std::floor(std::nearbyint(v * 256.0) / 256.0); }
+
+    void line(double ax, double ay, double bx, double by) noexcept {
+        if ((ay < y1_ && by < y1_) || (ay > y2_ && by > y2_)) return;
+        if (!(ax == ax && ay == ay && bx == bx && by == by)) return;
+        const double cx1 = std::fmin(std::fmax(ax, x1_), x2_), cx2 = std::fmin(std::fmax(bx, x1_), x2_);
+        const double cy1 = std::fmin(std::fmax(ay, y1_), y2_), cy2 = std::fmin(std::fmax(by, y1_), y2_);
+        const double wide = std::fabs(cx2 - cx1);
+        double repeats = 1;
+        for (double w = wide; w >= kWideLine; w *= 0.5) repeats += 1;
+        double n = std::fabs(cell(cx2) - cell(cx1)) * repeats + std::fabs(cell(cy2) - cell(cy1));
+        // A line cut above or below starts afresh on the box edge.
+        if (cy1 != ay || cy2 != by) n += 2;
+        cells_ += n * 1.0 + (repeats - 1);
+    }
+
+    S* source_;
+    double budget_;
+    double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+    double cells_ = 0;
+    bool exceeded_ = false;
+    bool open_ = false;
+    double startX_ = 0, startY_ = 0, lastX_ = 0, lastY_ = 0;
+};
+
+}  // namespace wyr

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <agg_trans_affine.h>
+
+#include "wyr/core/Pixel.h"
+#include "wyr/geometry/Paint.h"
+
+namespace wyr {
+
+// Gradient shapes.
+constexpr int GRADIENT_RADIAL = 1;
+constexpr int GRADIENT_LINEAR = 2;
+constexpr int GRADIENT_DIAMOND = 3;
+constexpr int GRADIENT_CONIC = 4;
+constexpr int GRADIENT_XY = 5;
+constexpr int GRADIENT_SQRT_XY = 6;
+
+// How a gradient continues beyond its ends.
+constexpr int CYCLE_PAD = 0;
+constexpr int CYCLE_REPEAT = 1;
+constexpr int CYCLE_REFLECT = 2;
+
+// The radius of the end circle in gradient space: P1 is the origin and P2
+// lies at (256, 0) whatever the direction of P1P2, because the rotation is
+// part of the gradient matrix.
+constexpr double GRADIENT_RADIUS = 256.0;
+
+// The focus of a radial gradient in gradient space.
+struct GradientFocus {
+    double r = GRADIENT_RADIUS, x = 0, y = 0;
+};
+
+// What setGradient hands over, before anything is checked.
+struct GradientSpec {
+    int type = GRADIENT_LINEAR;  // codes as Java passes them (low byte taken signed)
+    int cycle = CYCLE_PAD;
+    const double* geometry = nullptr;  // x1, y1, x2, y2 and, for the radial type, fx, fy
+    const std::int32_t* stops = nullptr;
+    const std::int32_t* colors = nullptr;  // 0xAARRGGBB, straight
+    int count = 0;                         // stops and colours, >= 1
+    const double* transform = nullptr;     // six doubles, or null for identity
+};
+
+// A colour by position: a shape turns each device pixel into a value, a colour
+// table built from the stops at every fill turns the value into a colour.
+// Immutable once built.
+class GradientPaint final : public Paint {
+public:
+    // Null when the arguments can not make a gradient (non-finite geometry or
+    // transform, no stops) or an allocation fails: the paint in force stays.
+    static GradientPaint* create(const GradientSpec& spec) noexcept;
+
+    int kind() const noexcept override { return PAINT_GRADIENT; }
+
+    int type() const noexcept { return type_; }
+    int cycle() const noexcept { return cycle_; }
+    // Gradient space to user space.
+    const agg::trans_affine& matrix() const noexcept { return matrix_; }
+    // Null without a focus (other shapes, or the focus at P1).
+    const GradientFocus* focus() const noexcept { return hasFocus_ ? &focus_ : nullptr; }
+    int count() const noexcept { return count_; }
+    const std::int32_t* stops() const noexcept { return stops_.get(); }
+    const StraightColor* colors() const noexcept { return colors_.get(); }
+
+    // The codes as the entry point reads them: the low byte, signed.
+    static int typeFromJava(std::int32_t code) noexcept;
+    static int cycleFromJava(std::int32_t code) noexcept;
+
+private:
+    GradientPaint() noexcept = default;
+
+    int type_ = GRADIENT_LINEAR;
+    int cycle_ = CYCLE_PAD;
+    agg::trans_affine matrix_;
+    GradientFocus focus_;
+    bool hasFocus_ = false;
+    int count_ = 0;
+    std::unique_ptr<std::int32_t[]> stops_;
+    std::unique_ptr<StraightColor[]> colors_;
+};
+
+}  // namespace wyr

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "wyr/jni/RegionReader.h"
+
+namespace wyr {
+
+// Keeps only the alpha of every pixel of the region: B, G, R become 0.
+void filterAlphaRegion(const Region& r) noexcept;
+
+}  // namespace wyr

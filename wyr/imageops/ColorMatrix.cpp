@@ -1,0 +1,144 @@
+#include "wyr/imageops/ColorMatrix.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "wyr/imageops/ByteMath.h"
+#include "wyr/imageops/Premultiply.h"
+
+namespace wyr {
+
+namespace {
+
+std::int32_t fixedPoint(float m) noexcept {
+    if (std::isnan(m) || (m > -0.0002f && m < 0.0002f)) return 0;
+    double d = double(m) * 65536.0;
+    d = d < 0 ? d - 0.5 : d + 0.5;
+    if (d <= -2147483648.0) return INT32_MIN;
+    if (d >= 2147483647.0) return INT32_MAX;
+    return std::int32_t(d);
+}
+
+// The byte a transparent pixel gets from an offset: rounded, within 0..255.
+std::uint32_t offsetByte(float m) noexcept {
+    if (!(m > 0)) return 0;  // also NaN
+    if (m >= 255) return 255;
+    return std::uint32_t(std::floor(double(m) + 0.5));
+}
+
+inline std::uint32_t clampShifted(std::int64_t s) noexcept {
+    const std::int64_t t = s >> 16;  // towards minus infinity
+    return t <= 0 ? 0u : t >= 255 ? 255u : std::uint32_t(t);
+}
+
+#if defined(__SSE2__)
+// One output channel of four pixels. pixel lanes hold B, G, R, A of two
+// pixels each; hi and lo are that channel's coefficients split as F = 256 *
+// hi + lo (lo in 0..255, hi a signed 16-bit value), in the same lane order.
+// The sums wrap in 32 bits, which is exact because the whole sum fits.
+inline __m128i channel4(__m128i lo2, __m128i hi2, __m128i coefHi, __m128i coefLo, __m128i offset) noexcept {
+    const __m128i a = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(lo2, coefHi), 8), _mm_madd_epi16(lo2, coefLo));
+    const __m128i b = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(hi2, coefHi), 8), _mm_madd_epi16(hi2, coefLo));
+    const __m128 af = _mm_castsi128_ps(a), bf = _mm_castsi128_ps(b);
+    const __m128i even = _mm_castps_si128(_mm_shuffle_ps(af, bf, _MM_SHUFFLE(2, 0, 2, 0)));
+    const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(af, bf, _MM_SHUFFLE(3, 1, 3, 1)));
+    return _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(even, odd), offset), 16);
+}
+
+struct Lanes {
+    __m128i hi, lo, offset;
+};
+
+// Row k of the matrix (R, G, B, A coefficients) in B, G, R, A lane order.
+Lanes lanesOf(const std::int32_t* f) noexcept {
+    const std::int32_t byLane[4] = {f[2], f[1], f[0], f[3]};
+    short h[4], l[4];
+    for (int i = 0; i < 4; ++i) {
+        h[i] = short(byLane[i] >> 8);
+        l[i] = short(byLane[i] & 0xFF);
+    }
+    return {_mm_setr_epi16(h[0], h[1], h[2], h[3], h[0], h[1], h[2], h[3]),
+            _mm_setr_epi16(l[0], l[1], l[2], l[3], l[0], l[1], l[2], l[3]), _mm_set1_epi32(f[4])};
+}
+#endif
+
+}  // namespace
+
+ColorMatrix::ColorMatrix(const float m[20]) noexcept {
+    for (int k = 0; k < 20; ++k) f_[k] = fixedPoint(m[k]);
+    constantColour_ = true;
+    for (int row = 0; row < 3; ++row)
+        for (int c = 0; c < 4; ++c) constantColour_ = constantColour_ && f_[5 * row + c] == 0;
+    transparent_ = (offsetByte(m[19]) << 24) | (offsetByte(m[4]) << 16) | (offsetByte(m[9]) << 8) | offsetByte(m[14]);
+    // Four lanes of 32-bit sums need every coefficient within 24 bits (split
+    // into 16-bit halves) and every row's largest sum inside an int.
+    narrow_ = true;
+    for (int row = 0; row < 4; ++row) {
+        std::int64_t bound = std::llabs(std::int64_t(f_[5 * row + 4]));
+        for (int c = 0; c < 4; ++c) {
+            const std::int64_t v = f_[5 * row + c];
+            if (v < -(1 << 23) || v >= (1 << 23)) narrow_ = false;
+            bound += 255 * std::llabs(v);
+        }
+        if (bound > INT32_MAX) narrow_ = false;
+    }
+}
+
+std::uint32_t ColorMatrix::pixel(std::uint32_t v) const noexcept {
+    const std::int64_t b = v & 0xFF, g = (v >> 8) & 0xFF, r = (v >> 16) & 0xFF, a = v >> 24;
+    auto sum = [&](int row) {
+        const std::int32_t* f = f_ + 5 * row;
+        return clampShifted(f[0] * r + f[1] * g + f[2] * b + f[3] * a + f[4]);
+    };
+    const std::uint32_t outA = sum(3);
+    if (constantColour_) return (outA << 24) | (transparent_ & 0x00FFFFFFu);
+    return (outA << 24) | (sum(0) << 16) | (sum(1) << 8) | sum(2);
+}
+
+void ColorMatrix::applyRow(std::uint32_t* p, int n) const noexcept {
+    int i = 0;
+#if defined(__SSE2__)
+    if (narrow_) {
+        const Lanes lr = lanesOf(f_), lg = lanesOf(f_ + 5), lb = lanesOf(f_ + 10), la = lanesOf(f_ + 15);
+        const __m128i transparent = _mm_set1_epi32(int(transparent_));
+        const __m128i colourOffsets = _mm_set1_epi32(int(transparent_ & 0x00FFFFFFu));
+        const __m128i alphaMask = alphaByteMask();
+        const __m128i keepAlphaOnly = constantColour_ ? alphaMask : _mm_set1_epi32(-1);
+        for (; i + 4 <= n; i += 4) {
+            __m128i* q = reinterpret_cast<__m128i*>(p + i);
+            const __m128i v = _mm_loadu_si128(q);
+            const __m128i lo2 = widenLow(v), hi2 = widenHigh(v);
+            const __m128i r = channel4(lo2, hi2, lr.hi, lr.lo, lr.offset);
+            const __m128i g = channel4(lo2, hi2, lg.hi, lg.lo, lg.offset);
+            const __m128i b = channel4(lo2, hi2, lb.hi, lb.lo, lb.offset);
+            const __m128i a = channel4(lo2, hi2, la.hi, la.lo, la.offset);
+            // Saturating packs clamp to 0..255; then a 4 x 4 byte transpose
+            // from planes (B, R, G, A) to pixels.
+            const __m128i planes = _mm_packus_epi16(_mm_packs_epi32(b, r), _mm_packs_epi32(g, a));
+            const __m128i pairs = _mm_unpacklo_epi8(planes, _mm_srli_si128(planes, 8));
+            __m128i out = _mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8));
+            out = _mm_or_si128(_mm_and_si128(out, keepAlphaOnly),
+                               constantColour_ ? colourOffsets : _mm_setzero_si128());
+            const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(v, alphaMask), _mm_setzero_si128());
+            _mm_storeu_si128(q, select(clear, transparent, out));
+        }
+    }
+#endif
+    for (; i < n; ++i) p[i] = (p[i] >> 24) == 0 ? transparent_ : pixel(p[i]);
+}
+
+void ColorMatrix::apply(const Region& r, bool premultiplied) const noexcept {
+    for (int j = 0; j < r.height; ++j) {
+        std::uint32_t* p = r.row(j);
+        // Transparent pixels are replaced whole, so un-premultiplying in place
+        // first changes nothing the matrix does not overwrite.
+        if (premultiplied) unpremultiplyRow(p, r.width);
+        applyRow(p, r.width);
+    }
+}
+
+}  // namespace wyr

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+#include "wyr/jni/RegionReader.h"
+#include "wyr/paint/CompOp.h"
+
+namespace wyr {
+
+// Whether composeRegions implements the operation; every other one leaves the
+// destination as it is.
+bool composesByRule(CompOp op) noexcept;
+
+// Combines the overlap (min width x min height) of a source region into a
+// destination region of premultiplied pixels by one of the nine operations
+// src_over, src_in, src_out, src_atop, xor, multiply, screen, darken and
+// lighten, products through mulTable. Every result byte is limited to 255, so
+// colour above alpha (which no premultiplied pixel has) can not wrap.
+void composeRegions(CompOp op, const Region& src, const Region& dst) noexcept;
+
+// One pixel of the same, for the reference in tests and for row tails.
+std::uint32_t composePixel(CompOp op, std::uint32_t s, std::uint32_t d) noexcept;
+
+}  // namespace wyr

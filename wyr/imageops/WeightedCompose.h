@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "wyr/jni/RegionReader.h"
+
+namespace wyr {
+
+// The arithmetic combination k1*S*D + k2*S + k3*D + k4 on premultiplied
+// bytes, every channel alpha included, products through mulTable.
+class WeightedCompose {
+public:
+    // From the four float weights: NaN counts as 0, k1..k3 are limited to
+    // [0, 1] (they select table rows) and k4 to [-3, 3] (beyond that every
+    // result is already 0 or 255); each becomes (int)(k * 255 + 0.5).
+    explicit WeightedCompose(const float k[4]) noexcept;
+
+    // The overlap (min width x min height) of the two regions into dst.
+    void apply(const Region& src, const Region& dst) const noexcept;
+
+    std::uint32_t pixel(std::uint32_t s, std::uint32_t d) const noexcept;
+    int weight(int i) const noexcept { return k_[i]; }
+
+private:
+    int k_[4];
+};
+
+}  // namespace wyr
