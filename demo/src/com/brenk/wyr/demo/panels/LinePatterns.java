@@ -49,22 +49,22 @@ public final class LinePatterns implements Panel {
             c.pen(1f);
             WYR.drawLine(c.g, ox + 16, 20, ox + 220, 20);
             WYR.drawLine(c.g, ox + 16, 40, ox + 220, 70);
-            WYR.drawLine(c.g, ox + 30, 90, ox + 30, 190);
+            WYR.drawLine(c.g, ox + 30, 90, ox + 30, 160);
             c.drawPolyline(new int[] {ox + 60, ox + 100, ox + 130, ox + 180, ox + 220},
-                    new int[] {180, 100, 170, 95, 185});
+                    new int[] {160, 95, 150, 92, 162});
             WYR.setLinePattern(c.g, arrows, 0, 0, 0);
             c.pen(1f, Canvas.CAP_BUTT, Canvas.JOIN_MITER, new float[] {40, 12}, 0f);
-            c.stroke(new Path().moveTo(ox + 20, 300).curveTo(ox + 60, 200, ox + 160, 330, ox + 220, 220));
+            c.stroke(new Path().moveTo(ox + 20, 240).curveTo(ox + 60, 165, ox + 160, 265, ox + 220, 175));
             c.pen(1f);
             WYR.setLinePattern(c.g, rope, 0, 0, 0);
-            c.clipRect(ox + 60, 320, ox + 180, 380);
+            c.clipRect(ox + 60, 256, ox + 180, 298);
             c.paint(0xFFE8E8E8);
-            WYR.fillRect(c.g, ox + 60, 320, 120, 60);
+            WYR.fillRect(c.g, ox + 60, 256, 120, 42);
             WYR.setLinePattern(c.g, rope, 0, 0, 0);
-            WYR.drawOval(c.g, ox + 40, 310, 160, 80);
+            WYR.drawOval(c.g, ox + 40, 250, 160, 54);
             c.noClip();
             c.paint(0xFF000000);
-            c.label(ox + 16, 408, side == 0 ? "nearest (hint 0)" : "bilinear (hint 1)");
+            c.label(ox + 16, 314, side == 0 ? "nearest (hint 0)" : "bilinear (hint 1)");
         }
         SourceImages.delete(rope);
         SourceImages.delete(arrows);
