@@ -7,6 +7,7 @@
 
 #include "Scenes.h"
 #include "WyrCanvas.h"
+#include "support/Entries.h"
 
 #define WYR(name) Java_com_brenk_wyr_internal_WYR_##name
 
