@@ -3,7 +3,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export JAVA_HOME="${WYR_JAVA_HOME:-/usr/lib/jvm/java-17-openjdk-amd64}"
 JAVA="$JAVA_HOME/bin/java"
 JAVAC="$JAVA_HOME/bin/javac"
-JOBS="$(nproc)"
+JOBS="${WYR_JOBS:-$(nproc)}"  # WYR_JOBS limits build and test parallelism on a shared machine
 JUNIT_JAR=/usr/share/java/junit-platform-console-standalone.jar
 
 # Configures and builds one flavour of the native code into a directory.
