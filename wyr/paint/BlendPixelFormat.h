@@ -140,7 +140,7 @@ public:
             spans_.colors(p, len, colors, srcPremultiplied_, covers, cover);
             return;
         }
-        for (unsigned i = 0; i < len; ++i, p += pix_width) srcOver(p, colors[i], covers ? covers[i] : cover);
+        srcOverColors(p, len, colors, covers, cover, srcPremultiplied_);
     }
 
     void blend_color_vspan(int x, int y, unsigned len, const color_type* colors, const agg::int8u* covers,
