@@ -1,0 +1,150 @@
+// The span generator steps pixel centres across a span as AGG's linear
+// interpolator does, several positions at a time: every coordinate and every
+// index must be the interpolator's, for every shape and cycle.
+#include <gtest/gtest.h>
+
+#include <agg_dda_line.h>
+#include <agg_span_interpolator_linear.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "wyr/paint/GradientShapes.h"
+#include "wyr/paint/GradientSpanGenerator.h"
+#include "wyr/paint/LineSteps.h"
+
+namespace wyrtest {
+namespace {
+
+using namespace wyr;
+
+// Lines of every slope class: flat, one step per position, fractional both
+// ways, steep, counts around the lane width, and ends at the edges of the
+// fixed-point range (differences close to 2^31).
+TEST(LineSteps, EqualAggsLineInterpolatorPositionByPosition) {
+    constexpr int kEdge = (1 << 30) - 1;
+    const unsigned counts[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 100, 255, 256, 257, 1000, 40000};
+    std::vector<std::int32_t> got;
+    for (unsigned n : counts) {
+        const std::int64_t cn = n;
+        const std::int64_t deltas[] = {0, 1, -1, cn - 1, cn, cn + 1, -cn, -cn - 1, 7 * cn + 3, -7 * cn - 3,
+                                       255 * cn / 256, -(cn * 3) / 8, 1000003, -999983, 2 * std::int64_t(kEdge),
+                                       -2 * std::int64_t(kEdge)};
+        for (std::int64_t d : deltas) {
+            for (std::int64_t y1 : {std::int64_t(0), std::int64_t(-12345), -std::int64_t(kEdge), std::int64_t(kEdge)}) {
+                const std::int64_t y2 = y1 + d;
+                if (y2 < -kEdge || y2 > kEdge) continue;
+                // Filled whole, one then the rest, and in odd blocks.
+                for (unsigned block : {n, 1u, 7u, 256u}) {
+                    LineSteps steps(int(y1), int(y2), n);
+                    got.assign(n, 0);
+                    for (unsigned done = 0; done < n;) {
+                        const unsigned k = std::min(block, n - done);
+                        steps.fill(got.data() + done, k);
+                        done += k;
+                    }
+                    agg::dda2_line_interpolator aggs{int(y1), int(y2), int(n)};
+                    for (unsigned i = 0; i < n; ++i, ++aggs)
+                        ASSERT_EQ(got[i], aggs.y())
+                            << "y1 " << y1 << " y2 " << y2 << " count " << n << " block " << block << " at " << i;
+                }
+            }
+        }
+    }
+}
+
+struct IndexTable {
+    StraightColor entries[GRADIENT_TABLE_SIZE];
+    IndexTable() {
+        for (int i = 0; i < GRADIENT_TABLE_SIZE; ++i) entries[i] = StraightColor(i, i, 0, 255);
+    }
+};
+
+// What the generator gave when it stepped AGG's interpolator itself.
+template <class Shape, int Cycle>
+void expectInterpolatorIndices(const Shape& shape, const agg::trans_affine& toGradient, const char* what) {
+    static const IndexTable table;
+    agg::trans_affine m = toGradient;
+    agg::span_interpolator_linear<> in(m);
+    GradientSpanGenerator<Shape, Cycle> gen(toGradient, shape, table.entries);
+    std::vector<StraightColor> span;
+    for (unsigned len : {1u, 3u, 4u, 9u, 255u, 256u, 257u, 700u}) {
+        for (int y = -30; y < 90; y += 13) {
+            const int x = -17 + y;
+            span.assign(len, StraightColor());
+            gen.generate(span.data(), x, y, len);
+            in.begin(x + 0.5, y + 0.5, len);
+            for (unsigned i = 0; i < len; ++i, ++in) {
+                int gx, gy;
+                in.coordinates(&gx, &gy);
+                const unsigned want = gradient::tableIndex<Cycle>(shape.value(gx >> 4, gy >> 4));
+                ASSERT_EQ(span[i].r, want) << what << " cycle " << Cycle << " len " << len << " row " << y << " at " << i;
+            }
+        }
+    }
+}
+
+template <class Shape>
+void expectEveryCycle(const Shape& shape, const agg::trans_affine& m, const char* what) {
+    expectInterpolatorIndices<Shape, CYCLE_PAD>(shape, m, what);
+    expectInterpolatorIndices<Shape, CYCLE_REPEAT>(shape, m, what);
+    expectInterpolatorIndices<Shape, CYCLE_REFLECT>(shape, m, what);
+}
+
+agg::trans_affine placement(double length, double angle, double x, double y) {
+    agg::trans_affine m = agg::trans_affine_scaling(length / 256);
+    m.multiply(agg::trans_affine_rotation(angle));
+    m.multiply(agg::trans_affine_translation(x, y));
+    m.invert();
+    return m;
+}
+
+TEST(GradientSteps, EveryShapeAndCycleTakesTheInterpolatorsIndices) {
+    struct Case {
+        const char* what;
+        agg::trans_affine m;
+    };
+    agg::trans_affine skewed = placement(90, 0.3, 40, 20);
+    skewed.multiply(agg::trans_affine_skewing(0.4, -0.2));
+    const Case cases[] = {
+        {"slanted, fine", placement(64, agg::pi / 6, 100, 80)},
+        {"horizontal, wide", placement(300, 0, 10, 0)},
+        {"backwards", placement(120, agg::pi, 50, 40)},
+        {"vertical", placement(200, agg::pi / 2, 30, 30)},
+        {"many periods per pixel", placement(0.7, 0.1, 5, 5)},
+        {"far from P1", placement(256, 0.05, -900000, 300000)},
+        {"skewed", skewed},
+    };
+    for (const Case& k : cases) {
+        expectEveryCycle(gradient::Linear{}, k.m, k.what);
+        expectEveryCycle(gradient::Radial{}, k.m, k.what);
+        expectEveryCycle(gradient::RadialFocus(GradientFocus{256, -90, 120}), k.m, k.what);
+        expectEveryCycle(gradient::Diamond{}, k.m, k.what);
+        expectEveryCycle(gradient::Xy{}, k.m, k.what);
+        expectEveryCycle(gradient::SqrtXy{}, k.m, k.what);
+        expectInterpolatorIndices<gradient::Conic, CYCLE_PAD>(gradient::Conic{}, k.m, k.what);
+    }
+}
+
+// The linear shape's vector indices against the scalar mapping on every
+// coordinate class: both sides of zero, period edges, the range's ends.
+TEST(GradientSteps, LinearIndicesEqualTheScalarMapping) {
+    std::vector<std::int32_t> xs;
+    for (std::int64_t c = -1100; c <= 1100; ++c)
+        for (int f : {0, 1, 15, 16, 128, 255}) xs.push_back(std::int32_t(c * 256 + f));
+    for (std::int32_t e : {(1 << 30) - 1, -(1 << 30) + 1, (1 << 29) + 77, -(1 << 29) - 77}) xs.push_back(e);
+    auto check = [&](auto cycleTag) {
+        constexpr int kCycle = decltype(cycleTag)::value;
+        std::vector<std::int32_t> v = xs;
+        gradient::linearTableIndices<kCycle>(v.data(), unsigned(v.size()));
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            ASSERT_EQ(unsigned(v[i]), gradient::tableIndex<kCycle>(std::int64_t(xs[i] >> 4)))
+                << "cycle " << kCycle << " x " << xs[i];
+    };
+    check(std::integral_constant<int, CYCLE_PAD>{});
+    check(std::integral_constant<int, CYCLE_REPEAT>{});
+    check(std::integral_constant<int, CYCLE_REFLECT>{});
+}
+
+}  // namespace
+}  // namespace wyrtest
