@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "wyr/core/Pixel.h"
+#include "wyr/paint/GradientLinearSpans.h"
 #include "wyr/paint/GradientShapes.h"
 #include "wyr/paint/GradientTable.h"
 #include "wyr/paint/LineSteps.h"
@@ -58,6 +59,11 @@ private:
         alignas(16) std::int32_t gx[kBlock], gy[kBlock];
         const Shape shape = shape_;
         const StraightColor* table = table_;
+        if constexpr (std::is_same_v<Shape, gradient::Linear>) {
+            const unsigned done = gradient::linearColorsAvx2(span, sx, len, Cycle, table);
+            span += done;
+            len -= done;
+        }
         while (len) {
             const unsigned n = len < kBlock ? len : kBlock;
             sx.fill(gx, n);

@@ -27,13 +27,31 @@ public:
             --lft_;
         }
         mod_ -= cnt_;
-        const std::int64_t four = 4 * std::int64_t(rem_);
-        const std::int64_t a = (four - 1) / cnt_;  // rem4 = four - a·count in (0, count]
-        rem4_ = four - a * cnt_;
-        const std::int64_t lft4 = 4 * std::int64_t(lft_) + a;
-        lanes_ = lft4 > -(std::int64_t(1) << 30) && lft4 < (std::int64_t(1) << 30);
-        lft4_ = lanes_ ? int(lft4) : 0;
     }
+
+    // The line as k lanes (k <= 8) at the next k positions, each to be
+    // stepped k positions at a time with lft and rem; needs k positions left.
+    struct Lanes {
+        std::int32_t y[8], mod[8];
+        int lft, rem, cnt;
+    };
+    bool lanes(unsigned k, Lanes& out) const noexcept {
+        const std::int64_t kr = std::int64_t(k) * rem_;
+        const std::int64_t a = (kr - 1) / cnt_;  // rem = kr - a·count in (0, count]
+        const std::int64_t lft = std::int64_t(k) * lft_ + a;
+        if (lft <= -(std::int64_t(1) << 30) || lft >= (std::int64_t(1) << 30)) return false;
+        out.lft = int(lft);
+        out.rem = int(kr - a * cnt_);
+        out.cnt = cnt_;
+        int y = y_, m = mod_;
+        for (unsigned j = 0; j < k; ++j) {
+            out.y[j] = y, out.mod[j] = m;
+            if (j + 1 < k) step(y, m);
+        }
+        return true;
+    }
+    // Continues from a lane's state (its position being the next one).
+    void seek(int y, int mod) noexcept { y_ = y, mod_ = mod; }
 
     // Writes the next n values (the first call starts with y1) and moves past
     // them; at most count values in all, so that the line is never stepped
@@ -41,16 +59,11 @@ public:
     void fill(std::int32_t* out, unsigned n) noexcept {
         unsigned i = 0;
 #if defined(__SSE2__)
-        if (lanes_ && n >= 8) {
-            alignas(16) std::int32_t ys[4], ms[4];
-            int y = y_, m = mod_;
-            for (int j = 0; j < 4; ++j) {
-                ys[j] = y, ms[j] = m;
-                step(y, m);
-            }
-            __m128i vy = _mm_load_si128(reinterpret_cast<const __m128i*>(ys));
-            __m128i vm = _mm_load_si128(reinterpret_cast<const __m128i*>(ms));
-            const __m128i rem = _mm_set1_epi32(int(rem4_)), lft = _mm_set1_epi32(lft4_), cnt = _mm_set1_epi32(cnt_);
+        Lanes l;
+        if (n >= 8 && lanes(4, l)) {
+            __m128i vy = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.y));
+            __m128i vm = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.mod));
+            const __m128i rem = _mm_set1_epi32(l.rem), lft = _mm_set1_epi32(l.lft), cnt = _mm_set1_epi32(l.cnt);
             for (; i + 4 <= n; i += 4) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), vy);
                 // Lanes past the end may wrap; only values before it are stored.
@@ -60,8 +73,7 @@ public:
                 vm = _mm_sub_epi32(vm, _mm_and_si128(carry, cnt));
                 vy = _mm_sub_epi32(vy, carry);
             }
-            y_ = _mm_cvtsi128_si32(vy);
-            mod_ = _mm_cvtsi128_si32(vm);
+            seek(_mm_cvtsi128_si32(vy), _mm_cvtsi128_si32(vm));
         }
 #endif
         for (; i < n; ++i) {
@@ -81,9 +93,6 @@ private:
     }
 
     int cnt_, lft_, rem_, mod_, y_;
-    std::int64_t rem4_ = 0;
-    int lft4_ = 0;
-    bool lanes_ = false;
 };
 
 }  // namespace wyr

@@ -7,6 +7,7 @@
 #include <immintrin.h>
 #endif
 
+#include "wyr/core/CpuFeatures.h"
 #include "wyr/core/LookupTables.h"
 
 namespace wyr {
@@ -242,15 +243,7 @@ WYR_AVX2 void colorsAvx2(std::uint8_t* p, unsigned len, const agg::rgba8* colors
 #undef WYR_LANES
 #undef WYR_AVX2
 
-namespace {
-bool detectAvx2() noexcept {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-const bool kAvx2 = detectAvx2();
-}  // namespace
-
-bool hasAvx2() noexcept { return kAvx2; }
+bool hasAvx2() noexcept { return cpuHasAvx2(); }
 
 #else  // not x86: the tables alone
 
