@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "wyr/core/CpuFeatures.h"
+#include "wyr/paint/GradientLinearSpans.h"
 #include "wyr/paint/GradientShapes.h"
 #include "wyr/paint/GradientSpanGenerator.h"
 #include "wyr/paint/LineSteps.h"
@@ -144,6 +146,51 @@ TEST(GradientSteps, LinearIndicesEqualTheScalarMapping) {
     check(std::integral_constant<int, CYCLE_PAD>{});
     check(std::integral_constant<int, CYCLE_REPEAT>{});
     check(std::integral_constant<int, CYCLE_REFLECT>{});
+}
+
+// Each vector kernel of the linear shape, called twice on one line (the
+// second call continues where the first left it) and finished pixel by
+// pixel, gives the indices of AGG's line through the scalar mapping.
+TEST(GradientSteps, LinearKernelsContinueTheLineExactly) {
+    using Kernel = unsigned (*)(StraightColor*, LineSteps&, unsigned, int, const StraightColor*) noexcept;
+    std::vector<std::pair<const char*, Kernel>> kernels{{"sse2", gradient::linearColorsSse2},
+                                                        {"dispatched", gradient::linearColors}};
+    if (cpuHasAvx2()) kernels.push_back({"avx2", gradient::linearColorsAvx2});
+    static const IndexTable table;
+    struct Line {
+        int x1, x2;
+        unsigned count;
+    };
+    const Line lines[] = {{0, 256 * 700, 1000},   {-300000, 400000, 1000}, {5000, -5000, 37},
+                          {123, 124, 64},         {-1 << 29, 1 << 29, 999}, {(1 << 30) - 1, -(1 << 30) + 1, 8},
+                          {-777, -777, 20},       {0, 3 * 256 * 255, 3},    {40000, 39000, 1001}};
+    for (const Line& line : lines) {
+        for (int cycle : {CYCLE_PAD, CYCLE_REPEAT, CYCLE_REFLECT}) {
+            for (const auto& [name, kernel] : kernels) {
+                std::vector<StraightColor> span(line.count);
+                LineSteps steps(line.x1, line.x2, line.count);
+                const unsigned first = line.count / 3;
+                unsigned done = kernel(span.data(), steps, first, cycle, table.entries);
+                ASSERT_LE(done, first);
+                done += kernel(span.data() + done, steps, line.count - done, cycle, table.entries);
+                ASSERT_LE(done, line.count);
+                std::vector<std::int32_t> rest(line.count - done);
+                steps.fill(rest.data(), unsigned(rest.size()));
+                agg::dda2_line_interpolator aggs{line.x1, line.x2, int(line.count)};
+                for (unsigned i = 0; i < line.count; ++i, ++aggs) {
+                    const std::int64_t v = aggs.y() >> 4;
+                    const unsigned want = cycle == CYCLE_REPEAT    ? gradient::tableIndex<CYCLE_REPEAT>(v)
+                                          : cycle == CYCLE_REFLECT ? gradient::tableIndex<CYCLE_REFLECT>(v)
+                                                                   : gradient::tableIndex<CYCLE_PAD>(v);
+                    if (i < done)
+                        ASSERT_EQ(span[i].r, want)
+                            << name << " cycle " << cycle << " line " << line.x1 << ".." << line.x2 << " at " << i;
+                    else
+                        ASSERT_EQ(rest[i - done], aggs.y()) << name << " line left at " << done << ", at " << i;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

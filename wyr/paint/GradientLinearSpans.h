@@ -7,10 +7,19 @@ namespace wyr {
 namespace gradient {
 
 // The colours of a linear gradient's next pixels from its x line (1/256
-// gradient units, as the interpolator steps it), eight at a time with AVX2:
-// the line in eight lanes, the indices of tableIndex, then the table. Writes a multiple of eight pixels, at most n, and leaves the
-// line after them; writes none where the processor has no AVX2 or the line's
-// eight-position step does not fit the lanes (the caller does the rest).
+// gradient units, as the interpolator steps it), several at a time: the line
+// in lanes (LineSteps::Lanes), the indices of tableIndex computed in the
+// vector, then the table, the indices taken out of the register in pairs
+// (a vector stored and read back entry by entry stalls on store forwarding;
+// a hardware gather is slower still on some processors). Each writes a
+// multiple of its lane count, at most n pixels, and leaves the line after
+// them; none where the line's step does not fit the lanes (the caller does
+// the rest).
+unsigned linearColors(StraightColor* span, LineSteps& steps, unsigned n, int cycle,
+                      const StraightColor* table) noexcept;  // the widest this processor runs
+unsigned linearColorsSse2(StraightColor* span, LineSteps& steps, unsigned n, int cycle,
+                          const StraightColor* table) noexcept;
+// Only where cpuHasAvx2(); writes nothing elsewhere.
 unsigned linearColorsAvx2(StraightColor* span, LineSteps& steps, unsigned n, int cycle,
                           const StraightColor* table) noexcept;
 

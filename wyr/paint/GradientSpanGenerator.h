@@ -60,7 +60,7 @@ private:
         const Shape shape = shape_;
         const StraightColor* table = table_;
         if constexpr (std::is_same_v<Shape, gradient::Linear>) {
-            const unsigned done = gradient::linearColorsAvx2(span, sx, len, Cycle, table);
+            const unsigned done = gradient::linearColors(span, sx, len, Cycle, table);
             span += done;
             len -= done;
         }
