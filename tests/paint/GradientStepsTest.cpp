@@ -7,9 +7,11 @@
 #include <agg_span_interpolator_linear.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "wyr/core/CpuFeatures.h"
+#include "wyr/paint/GradientFocusSpans.h"
 #include "wyr/paint/GradientLinearSpans.h"
 #include "wyr/paint/GradientShapes.h"
 #include "wyr/paint/GradientSpanGenerator.h"
@@ -121,6 +123,7 @@ TEST(GradientSteps, EveryShapeAndCycleTakesTheInterpolatorsIndices) {
         expectEveryCycle(gradient::Linear{}, k.m, k.what);
         expectEveryCycle(gradient::Radial{}, k.m, k.what);
         expectEveryCycle(gradient::RadialFocus(GradientFocus{256, -90, 120}), k.m, k.what);
+        expectEveryCycle(gradient::RadialFocus(GradientFocus{256, 250, 10}), k.m, k.what);
         expectEveryCycle(gradient::Diamond{}, k.m, k.what);
         expectEveryCycle(gradient::Xy{}, k.m, k.what);
         expectEveryCycle(gradient::SqrtXy{}, k.m, k.what);
@@ -187,6 +190,39 @@ TEST(GradientSteps, LinearKernelsContinueTheLineExactly) {
                             << name << " cycle " << cycle << " line " << line.x1 << ".." << line.x2 << " at " << i;
                     else
                         ASSERT_EQ(rest[i - done], aggs.y()) << name << " line left at " << done << ", at " << i;
+                }
+            }
+        }
+    }
+}
+
+// The focus shape's vector form against its scalar form, for foci from the
+// centre to the edge AGG's guard moves, coordinates near and far (values
+// beyond 2^30 and the clamp take the scalar form inside the kernel).
+TEST(GradientSteps, FocusKernelEqualsTheScalarShape) {
+    if (!cpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+    static const IndexTable table;
+    std::mt19937 rng(3);
+    const GradientFocus foci[] = {{256, 0, 0},    {256, 100, 0},  {256, -30, 120}, {256, 0, 250},
+                                  {256, 253, -4}, {256, 181, 181}, {7, 3, 2},      {256, 1e300, 5}};
+    for (const GradientFocus& f : foci) {
+        const gradient::RadialFocus shape(f);
+        for (std::int32_t range : {1 << 12, 1 << 20, (1 << 30) - 1}) {
+            std::uniform_int_distribution<std::int32_t> coord(-range, range);
+            std::vector<std::int32_t> gx(1003), gy(1003);
+            for (std::size_t i = 0; i < gx.size(); ++i) gx[i] = coord(rng), gy[i] = coord(rng);
+            for (int cycle : {CYCLE_PAD, CYCLE_REPEAT, CYCLE_REFLECT}) {
+                std::vector<StraightColor> span(gx.size());
+                const unsigned done = gradient::radialFocusColorsAvx2(span.data(), gx.data(), gy.data(),
+                                                                      unsigned(gx.size()), shape, cycle, table.entries);
+                ASSERT_EQ(done, 1000u);
+                for (unsigned i = 0; i < done; ++i) {
+                    const std::int64_t v = shape.value(gx[i] >> 4, gy[i] >> 4);
+                    const unsigned want = cycle == CYCLE_REPEAT    ? gradient::tableIndex<CYCLE_REPEAT>(v)
+                                          : cycle == CYCLE_REFLECT ? gradient::tableIndex<CYCLE_REFLECT>(v)
+                                                                   : gradient::tableIndex<CYCLE_PAD>(v);
+                    ASSERT_EQ(span[i].r, want) << "focus " << f.x << "," << f.y << " cycle " << cycle << " at ("
+                                               << gx[i] << ", " << gy[i] << ")";
                 }
             }
         }

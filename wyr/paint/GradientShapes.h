@@ -68,6 +68,12 @@ public:
         return (dx * fx_ + dy * fy_ + std::sqrt(std::fabs(d3))) * mul_;
     }
 
+    // The constants, for the vector form (GradientFocusSpans).
+    double fx() const noexcept { return fx_; }
+    double fy() const noexcept { return fy_; }
+    double r2() const noexcept { return r2_; }
+    double mul() const noexcept { return mul_; }
+
 private:
     // AGG's iround (half away from zero), after the clamp.
     static std::int64_t roundValue(double v) noexcept {

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "wyr/core/Pixel.h"
+#include "wyr/paint/GradientFocusSpans.h"
 #include "wyr/paint/GradientLinearSpans.h"
 #include "wyr/paint/GradientShapes.h"
 #include "wyr/paint/GradientTable.h"
@@ -72,7 +73,10 @@ private:
                 for (unsigned i = 0; i < n; ++i) span[i] = table[gx[i]];
             } else {
                 sy.fill(gy, n);
-                for (unsigned i = 0; i < n; ++i)
+                unsigned i = 0;
+                if constexpr (std::is_same_v<Shape, gradient::RadialFocus>)
+                    i = gradient::radialFocusColorsAvx2(span, gx, gy, n, shape, Cycle, table);
+                for (; i < n; ++i)
                     span[i] = table[gradient::tableIndex<Cycle>(shape.value(gx[i] >> 4, gy[i] >> 4))];
             }
             span += n;
