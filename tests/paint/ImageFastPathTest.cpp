@@ -8,7 +8,10 @@
 
 #include "paint/ImageFixture.h"
 #include "wyr/core/LookupTables.h"
+#include <agg_dda_line.h>
+
 #include "wyr/paint/ImageBilinearSpanGenerator.h"
+#include "wyr/paint/ImageInterpolator.h"
 #include "wyr/paint/ImageRendering.h"
 #include "wyr/paint/PremultipliedRowBlend.h"
 
@@ -178,6 +181,17 @@ TEST(ImageFastPath, BilinearOnWholePixelsEqualsAggsWeights) {
                     << std::hex << q[0] << std::dec << " " << fx << "," << fy;
             }
         }
+    }
+}
+
+TEST(ImageFastPath, BranchFreeSpanLineStepsAsAggsLine) {
+    const int cases[][3] = {{0, 0, 1},       {0, 256, 1},      {0, 255, 7},     {1000, -333, 9},   {-5, 5, 1024},
+                            {77, 77, 31},    {-777, 12345, 3}, {256, 0, 256},   {5000000, -5000000, 4096},
+                            {3, 1031, 1024}, {0, -1, 2},       {123456, 123, 1}, {-536870912, 536870912, 1000}};
+    for (const auto& c : cases) {
+        agg::dda2_line_interpolator want(c[0], c[1], c[2]);
+        wyr::SpanLine got(c[0], c[1], c[2]);
+        for (int i = 0; i <= c[2]; ++i, ++want, ++got) ASSERT_EQ(got.y(), want.y()) << c[0] << ".." << c[1] << " step " << i;
     }
 }
 

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <agg_color_rgba.h>
 #include <agg_image_filters.h>
 
@@ -31,30 +35,24 @@ public:
     void prepare() noexcept {}
 
     void generateBgra(std::uint32_t* out, int x, int y, unsigned len) noexcept {
-        constexpr int shift = agg::image_subpixel_shift;
-        constexpr int scale = agg::image_subpixel_scale;
-        constexpr int mask = agg::image_subpixel_mask;
         ImageInterpolator& in = *interpolator_;
         in.begin(x + 0.5, y + 0.5, len);
-        int rowY = 0;
-        const std::uint8_t* top = nullptr;
-        const std::uint8_t* bottom = nullptr;
-        for (unsigned i = 0; i < len; ++i, ++in) {
-            int xh, yh;
-            in.coordinates(&xh, &yh);
-            xh -= scale / 2;
-            yh -= scale / 2;
-            const int xl = xh >> shift, yl = yh >> shift;
-            const unsigned fx = unsigned(xh & mask), fy = unsigned(yh & mask);
-            if (!top || yl != rowY) {
-                // row() clamps into the image, as the accessor does; both
-                // rows stay in the cache's window while this pair is used.
-                rowY = yl;
-                top = rows_->row(yl);
-                bottom = rows_->row(yl + 1);
-            }
-            const int x0 = std::clamp(xl, 0, lastX_), x1 = std::clamp(xl + 1, 0, lastX_);
-            out[i] = blend(load(top, x0), load(top, x1), load(bottom, x0), load(bottom, x1), fx, fy);
+        rowY_ = 0;
+        top_ = bottom_ = nullptr;
+        unsigned i = 0;
+#if defined(__SSE2__)
+        for (; i + 2 <= len; i += 2) {
+            Tap a = tap(in), b = tap(in);
+            __m128i t0, b0, t1, b1;
+            taps(a, t0, b0);
+            taps(b, t1, b1);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), blend2(t0, b0, t1, b1, a, b));
+        }
+#endif
+        for (; i < len; ++i) {
+            const Tap a = tap(in);
+            out[i] = blend(load(a.top, a.x0), load(a.top, a.x1), load(a.bottom, a.x0), load(a.bottom, a.x1), a.fx,
+                           a.fy);
         }
     }
 
@@ -89,6 +87,82 @@ public:
     }
 
 private:
+    // One device pixel's four neighbours: the two rows, the two columns
+    // (clamped into the image) and the subpixel phases.
+    struct Tap {
+        const std::uint8_t* top;
+        const std::uint8_t* bottom;
+        int x0, x1;
+        unsigned fx, fy;
+    };
+
+    [[gnu::always_inline]] Tap tap(ImageInterpolator& in) noexcept {
+        constexpr int shift = agg::image_subpixel_shift;
+        constexpr int scale = agg::image_subpixel_scale;
+        constexpr int mask = agg::image_subpixel_mask;
+        int xh, yh;
+        in.coordinates(&xh, &yh);
+        ++in;
+        xh -= scale / 2;
+        yh -= scale / 2;
+        const int xl = xh >> shift, yl = yh >> shift;
+        if (!top_ || yl != rowY_) {
+            // row() clamps into the image, as the accessor does; both rows
+            // stay in the cache's window while this pair is in use.
+            rowY_ = yl;
+            top_ = rows_->row(yl);
+            bottom_ = rows_->row(yl + 1);
+        }
+        return Tap{top_, bottom_, std::clamp(xl, 0, lastX_), std::clamp(xl + 1, 0, lastX_), unsigned(xh & mask),
+                   unsigned(yh & mask)};
+    }
+
+#if defined(__SSE2__)
+    // A tap's pixel pairs (left, right) of the top and bottom rows.
+    [[gnu::always_inline]] static void taps(const Tap& t, __m128i& top, __m128i& bottom) noexcept {
+        if (t.x1 == t.x0 + 1) {
+            top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.top + 4 * std::size_t(t.x0)));
+            bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.bottom + 4 * std::size_t(t.x0)));
+            return;
+        }
+        top = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(load(t.top, t.x0))), _mm_cvtsi32_si128(int(load(t.top, t.x1))));
+        bottom = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(load(t.bottom, t.x0))),
+                                    _mm_cvtsi32_si128(int(load(t.bottom, t.x1))));
+    }
+
+    // Two pixels at once in 16-bit lanes (four channels each). Horizontal
+    // sums fit 16 bits; the vertical step's 32-bit sum + 2^15 >> 16 is the
+    // high halves of its products plus the carry out of their low halves.
+    [[gnu::always_inline]] static __m128i blend2(__m128i t0, __m128i b0, __m128i t1, __m128i b1, const Tap& p, const Tap& q) noexcept {
+        const __m128i zero = _mm_setzero_si128();
+        auto weights = [](const Tap& t) {
+            return std::int64_t((256 - t.fx) | t.fx << 16 | std::uint64_t(256 - t.fy) << 32 | std::uint64_t(t.fy) << 48);
+        };
+        const __m128i w = _mm_set_epi64x(weights(q), weights(p));
+        const __m128i gx = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, 0x00), 0x00);
+        const __m128i fx = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, 0x55), 0x55);
+        const __m128i gy = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, 0xAA), 0xAA);
+        const __m128i fy = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, 0xFF), 0xFF);
+        // [left of p, left of q, right of p, right of q]
+        const __m128i t = _mm_unpacklo_epi32(t0, t1), b = _mm_unpacklo_epi32(b0, b1);
+        const __m128i ht = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), gx),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), fx));
+        const __m128i hb = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), gx),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), fx));
+        const __m128i lo1 = _mm_mullo_epi16(ht, gy), lo2 = _mm_mullo_epi16(hb, fy);
+        const __m128i hi = _mm_add_epi16(_mm_mulhi_epu16(ht, gy), _mm_mulhi_epu16(hb, fy));
+        // (lo1 + lo2 + 2^15) >> 16 through their halved sum, which fits 16 bits.
+        const __m128i half = _mm_sub_epi16(_mm_avg_epu16(lo1, lo2),
+                                           _mm_and_si128(_mm_xor_si128(lo1, lo2), _mm_set1_epi16(1)));
+        const __m128i carry = _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(half, 14), _mm_set1_epi16(1)), 1);
+        __m128i v = _mm_add_epi16(hi, carry);
+        // Colour clamped to alpha.
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+        v = _mm_min_epi16(v, a);
+        return _mm_packus_epi16(v, v);
+    }
+#endif
+
     static std::uint32_t load(const std::uint8_t* row, int x) noexcept {
         std::uint32_t v;
         std::memcpy(&v, row + 4 * std::size_t(x), 4);
@@ -101,6 +175,9 @@ private:
     ImageRowCache* rows_;
     ImageInterpolator* interpolator_;
     int lastX_;
+    int rowY_ = 0;
+    const std::uint8_t* top_ = nullptr;
+    const std::uint8_t* bottom_ = nullptr;
 };
 
 }  // namespace wyr
