@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "paint/ImageFixture.h"
-#include "wyr/core/LookupTables.h"
 #include <agg_dda_line.h>
 
+#include "paint/ImageFixture.h"
+#include "wyr/core/LookupTables.h"
 #include "wyr/paint/ImageBilinearSpanGenerator.h"
 #include "wyr/paint/ImageInterpolator.h"
 #include "wyr/paint/ImageRendering.h"
@@ -55,9 +55,9 @@ constexpr int kW = 37, kH = 23;
 
 // Draws the source through draw(c, handle or ints) into a fresh canvas over
 // the background, with the direct paths on or off.
-std::vector<std::uint32_t> drawn(bool fast, const Source& s, const std::function<void(ImageCanvas&)>& setup,
-                                 const std::function<void(ImageCanvas&, const std::function<void(std::vector<double>)>&,
-                                                          jint)>& draw) {
+std::vector<std::uint32_t> drawn(
+    bool fast, const Source& s, const std::function<void(ImageCanvas&)>& setup,
+    const std::function<void(ImageCanvas&, const std::function<void(std::vector<double>)>&, jint)>& draw) {
     wyr::setImageFastPaths(fast);
     ImageCanvas src(kW, kH);
     std::vector<jint> ints(kW * kH);
@@ -77,8 +77,8 @@ std::vector<std::uint32_t> drawn(bool fast, const Source& s, const std::function
             return;
         }
         c.kept.push_back(m);
-        WYR(drawAWTImage__I_3I_3D_3I)(c.env(), nullptr, c.graphics, c.jni.ints(info), c.jni.doubles(c.kept.back()),
-                                      c.jni.ints(ints));
+        WYR(drawAWTImage__I_3I_3D_3I)
+        (c.env(), nullptr, c.graphics, c.jni.ints(info), c.jni.doubles(c.kept.back()), c.jni.ints(ints));
     };
     draw(c, drawWith, src.image);
     wyr::setImageFastPaths(true);
@@ -128,7 +128,8 @@ TEST(ImageFastPath, RowBlendEqualsThePixelFormatForEveryAlphaPair) {
                     for (int c = 0; c < 3; ++c) dst[4 * k + c] = wyr::mulTable[da][(h >> (8 * c + 3)) & 0xFF];
                 }
                 want = dst;
-                // The span path's steps: clamp (premultiplied), fade, src-over at cover 255.
+                // The span path's steps: clamp (premultiplied), fade, src-over at cover
+                // 255.
                 for (unsigned k = 0; k < 259; ++k) {
                     const std::uint8_t* s = &src[4 * k];
                     std::uint8_t* d = &want[4 * k];
@@ -185,13 +186,24 @@ TEST(ImageFastPath, BilinearOnWholePixelsEqualsAggsWeights) {
 }
 
 TEST(ImageFastPath, BranchFreeSpanLineStepsAsAggsLine) {
-    const int cases[][3] = {{0, 0, 1},       {0, 256, 1},      {0, 255, 7},     {1000, -333, 9},   {-5, 5, 1024},
-                            {77, 77, 31},    {-777, 12345, 3}, {256, 0, 256},   {5000000, -5000000, 4096},
-                            {3, 1031, 1024}, {0, -1, 2},       {123456, 123, 1}, {-536870912, 536870912, 1000}};
+    const int cases[][3] = {{0, 0, 1},
+                            {0, 256, 1},
+                            {0, 255, 7},
+                            {1000, -333, 9},
+                            {-5, 5, 1024},
+                            {77, 77, 31},
+                            {-777, 12345, 3},
+                            {256, 0, 256},
+                            {5000000, -5000000, 4096},
+                            {3, 1031, 1024},
+                            {0, -1, 2},
+                            {123456, 123, 1},
+                            {-536870912, 536870912, 1000}};
     for (const auto& c : cases) {
         agg::dda2_line_interpolator want(c[0], c[1], c[2]);
         wyr::SpanLine got(c[0], c[1], c[2]);
-        for (int i = 0; i <= c[2]; ++i, ++want, ++got) ASSERT_EQ(got.y(), want.y()) << c[0] << ".." << c[1] << " step " << i;
+        for (int i = 0; i <= c[2]; ++i, ++want, ++got)
+            ASSERT_EQ(got.y(), want.y()) << c[0] << ".." << c[1] << " step " << i;
     }
 }
 
@@ -205,13 +217,11 @@ TEST(ImageFastPath, OneToOneDrawsEqualTheSpanPath) {
                     auto run = [&](bool fast) {
                         return drawn(
                             fast, s, [&](ImageCanvas& c) { clip.apply(c), c.composite(3, alpha); },
-                            [&](ImageCanvas&, const std::function<void(std::vector<double>)>& draw, jint) {
-                                draw(m);
-                            });
+                            [&](ImageCanvas&, const std::function<void(std::vector<double>)>& draw, jint) { draw(m); });
                     };
-                    ASSERT_EQ(run(true), run(false)) << "kind " << s.kind << (s.wild ? " wild" : "") << " clip "
-                                                     << clip.name << " alpha " << alpha << " at " << m[4] << ","
-                                                     << m[5];
+                    ASSERT_EQ(run(true), run(false))
+                        << "kind " << s.kind << (s.wild ? " wild" : "") << " clip " << clip.name << " alpha " << alpha
+                        << " at " << m[4] << "," << m[5];
                 }
 }
 
@@ -235,7 +245,7 @@ TEST(ImageFastPath, TextureFillsEqualTheSpanPath) {
                 }
 }
 
-TEST(ImageFastPath, BilinearDrawsEqualTheSpanPath) {
+TEST(ImageFastPath, NearestAndBilinearDrawsEqualTheSpanPath) {
     const std::vector<std::vector<double>> transforms = {
         {1.2433, 0.3801, -0.3801, 1.2433, 12.3, -3.7},  // 17 degrees, scale 1.3
         {0.6, 0, 0, 0.7, 4.5, 3.25},                    // shrink
@@ -247,37 +257,42 @@ TEST(ImageFastPath, BilinearDrawsEqualTheSpanPath) {
         for (const Clip& clip : kClips)
             for (float alpha : {1.0f, 0.5f})
                 for (int rule : {3, 2})  // src-over takes the direct renderer, src the span path
-                    for (const auto& m : transforms) {
-                        auto run = [&](bool fast) {
-                            return drawn(
-                                fast, s,
-                                [&](ImageCanvas& c) { clip.apply(c), c.composite(rule, alpha), c.hintInterpolation(1); },
-                                [&](ImageCanvas&, const std::function<void(std::vector<double>)>& draw, jint) {
-                                    draw(m);
-                                });
-                        };
-                        ASSERT_EQ(run(true), run(false))
-                            << "kind " << s.kind << (s.wild ? " wild" : "") << " clip " << clip.name << " alpha "
-                            << alpha << " rule " << rule << " m " << m[0] << "," << m[1] << "," << m[4];
-                    }
+                    for (int hint : {0, 1, 20})
+                        for (const auto& m : transforms) {
+                            auto run = [&](bool fast) {
+                                return drawn(
+                                    fast, s,
+                                    [&](ImageCanvas& c) {
+                                        clip.apply(c), c.composite(rule, alpha), c.hintInterpolation(hint);
+                                    },
+                                    [&](ImageCanvas&, const std::function<void(std::vector<double>)>& draw, jint) {
+                                        draw(m);
+                                    });
+                            };
+                            ASSERT_EQ(run(true), run(false))
+                                << "kind " << s.kind << (s.wild ? " wild" : "") << " clip " << clip.name << " alpha "
+                                << alpha << " rule " << rule << " hint " << hint << " m " << m[0] << "," << m[1] << ","
+                                << m[4];
+                        }
 }
 
-TEST(ImageFastPath, BilinearOfTinyImagesEqualsTheSpanPath) {
+TEST(ImageFastPath, SamplingTinyImagesEqualsTheSpanPath) {
     // 1×1, 1×N and N×1 images: every tap is clamped.
-    for (auto [w, h] : {std::pair{1, 1}, std::pair{1, 5}, std::pair{6, 1}, std::pair{2, 2}}) {
-        auto run = [&](bool fast) {
-            wyr::setImageFastPaths(fast);
-            ImageCanvas src(w, h);
-            src.fill([](int x, int y) { return sourcePixel(x, y, true, false) | 0x10000000u; });
-            ImageCanvas c(24, 24);
-            c.fill(background);
-            c.hintInterpolation(1);
-            c.draw(src.image, {5.3, 1.1, -1.2, 4.7, 8.5, 2.5});
-            wyr::setImageFastPaths(true);
-            return c.pixels();
-        };
-        ASSERT_EQ(run(true), run(false)) << w << "x" << h;
-    }
+    for (int hint : {0, 1})
+        for (auto [w, h] : {std::pair{1, 1}, std::pair{1, 5}, std::pair{6, 1}, std::pair{2, 2}}) {
+            auto run = [&](bool fast) {
+                wyr::setImageFastPaths(fast);
+                ImageCanvas src(w, h);
+                src.fill([](int x, int y) { return sourcePixel(x, y, true, false) | 0x10000000u; });
+                ImageCanvas c(24, 24);
+                c.fill(background);
+                c.hintInterpolation(hint);
+                c.draw(src.image, {5.3, 1.1, -1.2, 4.7, 8.5, 2.5});
+                wyr::setImageFastPaths(true);
+                return c.pixels();
+            };
+            ASSERT_EQ(run(true), run(false)) << w << "x" << h << " hint " << hint;
+        }
 }
 
 }  // namespace

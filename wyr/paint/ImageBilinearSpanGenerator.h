@@ -33,26 +33,24 @@ public:
         : rows_(&rows), interpolator_(&interpolator), lastX_(rows.width() - 1) {}
 
     void prepare() noexcept {}
+    static constexpr bool premultiplied() noexcept { return true; }
 
     void generateBgra(std::uint32_t* out, int x, int y, unsigned len) noexcept {
         ImageInterpolator& in = *interpolator_;
         in.begin(x + 0.5, y + 0.5, len);
-        rowY_ = 0;
-        top_ = bottom_ = nullptr;
-        unsigned i = 0;
-#if defined(__SSE2__)
-        for (; i + 2 <= len; i += 2) {
-            Tap a = tap(in), b = tap(in);
-            __m128i t0, b0, t1, b1;
-            taps(a, t0, b0);
-            taps(b, t1, b1);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), blend2(t0, b0, t1, b1, a, b));
-        }
-#endif
-        for (; i < len; ++i) {
-            const Tap a = tap(in);
-            out[i] = blend(load(a.top, a.x0), load(a.top, a.x1), load(a.bottom, a.x0), load(a.bottom, a.x1), a.fx,
-                           a.fy);
+        if (in.linear()) {
+            // The lines as locals, kept in registers (the output could alias
+            // them in memory as far as the compiler knows).
+            SpanLine lx = in.xLine(), ly = in.yLine();
+            sample(out, len, [&](int& xh, int& yh) {
+                xh = lx.y(), yh = ly.y();
+                ++lx, ++ly;
+            });
+        } else {
+            sample(out, len, [&](int& xh, int& yh) {
+                in.coordinates(&xh, &yh);
+                ++in;
+            });
         }
     }
 
@@ -68,8 +66,8 @@ public:
 
     // The four neighbours weighted by fx, fy in 0..255, rounded as AGG rounds,
     // colour clamped to alpha.
-    static std::uint32_t blend(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11,
-                               unsigned fx, unsigned fy) noexcept {
+    static std::uint32_t blend(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11, unsigned fx,
+                               unsigned fy) noexcept {
         constexpr std::uint32_t m = 0x00FF00FFu;
         const unsigned gx = 256 - fx, gy = 256 - fy;
         // Horizontal: B and R (and G and A) in 16-bit lanes.
@@ -96,24 +94,57 @@ private:
         unsigned fx, fy;
     };
 
-    [[gnu::always_inline]] Tap tap(ImageInterpolator& in) noexcept {
+    template <class Step>
+    [[gnu::always_inline]] void sample(std::uint32_t* out, unsigned len, Step&& step) noexcept {
+        Rows rows{rows_, lastX_};
+        unsigned i = 0;
+#if defined(__SSE2__)
+        for (; i + 2 <= len; i += 2) {
+            Tap a = tap(step, rows), b = tap(step, rows);
+            __m128i t0, b0, t1, b1;
+            taps(a, t0, b0);
+            taps(b, t1, b1);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), blend2(t0, b0, t1, b1, a, b));
+        }
+#endif
+        for (; i < len; ++i) {
+            const Tap a = tap(step, rows);
+            out[i] =
+                blend(load(a.top, a.x0), load(a.top, a.x1), load(a.bottom, a.x0), load(a.bottom, a.x1), a.fx, a.fy);
+        }
+    }
+
+    // The two rows in use and the last column.
+    struct Rows {
+        ImageRowCache* cache;
+        int lastX;
+        int y = 0;
+        const std::uint8_t* top = nullptr;
+        const std::uint8_t* bottom = nullptr;
+    };
+
+    template <class Step>
+    [[gnu::always_inline]] static Tap tap(Step& step, Rows& r) noexcept {
         constexpr int shift = agg::image_subpixel_shift;
         constexpr int scale = agg::image_subpixel_scale;
         constexpr int mask = agg::image_subpixel_mask;
         int xh, yh;
-        in.coordinates(&xh, &yh);
-        ++in;
+        step(xh, yh);
         xh -= scale / 2;
         yh -= scale / 2;
         const int xl = xh >> shift, yl = yh >> shift;
-        if (!top_ || yl != rowY_) {
+        if (!r.top || yl != r.y) {
             // row() clamps into the image, as the accessor does; both rows
             // stay in the cache's window while this pair is in use.
-            rowY_ = yl;
-            top_ = rows_->row(yl);
-            bottom_ = rows_->row(yl + 1);
+            r.y = yl;
+            r.top = r.cache->row(yl);
+            r.bottom = r.cache->row(yl + 1);
         }
-        return Tap{top_, bottom_, std::clamp(xl, 0, lastX_), std::clamp(xl + 1, 0, lastX_), unsigned(xh & mask),
+        return Tap{r.top,
+                   r.bottom,
+                   std::clamp(xl, 0, r.lastX),
+                   std::clamp(xl + 1, 0, r.lastX),
+                   unsigned(xh & mask),
                    unsigned(yh & mask)};
     }
 
@@ -133,10 +164,12 @@ private:
     // Two pixels at once in 16-bit lanes (four channels each). Horizontal
     // sums fit 16 bits; the vertical step's 32-bit sum + 2^15 >> 16 is the
     // high halves of its products plus the carry out of their low halves.
-    [[gnu::always_inline]] static __m128i blend2(__m128i t0, __m128i b0, __m128i t1, __m128i b1, const Tap& p, const Tap& q) noexcept {
+    [[gnu::always_inline]] static __m128i blend2(__m128i t0, __m128i b0, __m128i t1, __m128i b1, const Tap& p,
+                                                 const Tap& q) noexcept {
         const __m128i zero = _mm_setzero_si128();
         auto weights = [](const Tap& t) {
-            return std::int64_t((256 - t.fx) | t.fx << 16 | std::uint64_t(256 - t.fy) << 32 | std::uint64_t(t.fy) << 48);
+            return std::int64_t((256 - t.fx) | t.fx << 16 | std::uint64_t(256 - t.fy) << 32 |
+                                std::uint64_t(t.fy) << 48);
         };
         const __m128i w = _mm_set_epi64x(weights(q), weights(p));
         const __m128i gx = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, 0x00), 0x00);
@@ -152,8 +185,8 @@ private:
         const __m128i lo1 = _mm_mullo_epi16(ht, gy), lo2 = _mm_mullo_epi16(hb, fy);
         const __m128i hi = _mm_add_epi16(_mm_mulhi_epu16(ht, gy), _mm_mulhi_epu16(hb, fy));
         // (lo1 + lo2 + 2^15) >> 16 through their halved sum, which fits 16 bits.
-        const __m128i half = _mm_sub_epi16(_mm_avg_epu16(lo1, lo2),
-                                           _mm_and_si128(_mm_xor_si128(lo1, lo2), _mm_set1_epi16(1)));
+        const __m128i half =
+            _mm_sub_epi16(_mm_avg_epu16(lo1, lo2), _mm_and_si128(_mm_xor_si128(lo1, lo2), _mm_set1_epi16(1)));
         const __m128i carry = _mm_srli_epi16(_mm_add_epi16(_mm_srli_epi16(half, 14), _mm_set1_epi16(1)), 1);
         __m128i v = _mm_add_epi16(hi, carry);
         // Colour clamped to alpha.
@@ -175,9 +208,6 @@ private:
     ImageRowCache* rows_;
     ImageInterpolator* interpolator_;
     int lastX_;
-    int rowY_ = 0;
-    const std::uint8_t* top_ = nullptr;
-    const std::uint8_t* bottom_ = nullptr;
 };
 
 }  // namespace wyr

@@ -57,11 +57,11 @@ void coverageRuns(const Scanline& sl, const BlendRenderer& ren, Whole&& whole, F
     }
 }
 
-// A scanline renderer for src-over with a generator of premultiplied pixels
-// in the target's byte order (generateBgra): each span is generated whole, as
-// renderer_scanline_aa generates it; its fully covered runs are blended onto
-// the target row directly, the rest go through the pixel format as colours.
-// The bytes are the same either way.
+// A scanline renderer for src-over with a generator of pixels in the target's
+// byte order (generateBgra; premultiplied() says whether their colour is): each
+// span is generated whole, as renderer_scanline_aa generates it; its fully
+// covered runs are blended onto the target row directly, the rest go through
+// the pixel format as colours. The bytes are the same either way.
 template <class Generator>
 class ImageDirectRenderer {
 public:
@@ -81,7 +81,8 @@ public:
             },
             [this](int x, int y, unsigned len) {
                 blendRowSrcOver(target_->pixels().pix_ptr(x, y),
-                                reinterpret_cast<const std::uint8_t*>(row_ + (x - x0_)), len, 255, true);
+                                reinterpret_cast<const std::uint8_t*>(row_ + (x - x0_)), len, 255,
+                                gen_->premultiplied());
             },
             [this](int x, int y, unsigned len, const agg::int8u* covers, agg::int8u cover) {
                 agg::rgba8* colors = colors_.allocate(len);

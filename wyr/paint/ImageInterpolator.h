@@ -62,8 +62,7 @@ public:
     // How far beyond a clamped image a mapped pixel may lie.
     static constexpr double kClampMargin = 64.0;
 
-    ImageInterpolator(const agg::trans_affine& deviceToImage, int width, int height, ImageEdge x,
-                      ImageEdge y) noexcept
+    ImageInterpolator(const agg::trans_affine& deviceToImage, int width, int height, ImageEdge x, ImageEdge y) noexcept
         : m_(deviceToImage), axis_{Axis(width, x), Axis(height, y)} {}
 
     const trans_type& transformer() const noexcept { return m_; }
@@ -108,6 +107,9 @@ public:
 
     // Whether the last span was interpolated (for tests).
     bool linear() const noexcept { return linear_; }
+    // The two lines of a linear span, for loops that step them as locals.
+    const SpanLine& xLine() const noexcept { return lx_; }
+    const SpanLine& yLine() const noexcept { return ly_; }
 
 private:
     struct Axis {
@@ -127,7 +129,8 @@ private:
         // One pixel's coordinate, brought within reach of the image.
         double bring(double v) const noexcept {
             if (!std::isfinite(v)) return 0;
-            if (edge == ImageEdge::Clamp) return v < -kClampMargin ? -kClampMargin : (v > size + kClampMargin ? size + kClampMargin : v);
+            if (edge == ImageEdge::Clamp)
+                return v < -kClampMargin ? -kClampMargin : (v > size + kClampMargin ? size + kClampMargin : v);
             const double r = reduced(v);
             // A reflected tile mirrors about its middle; the kernels are
             // symmetric, so the mirrored point samples the same.

@@ -15,6 +15,7 @@
 #include "wyr/paint/ImageDirectRenderer.h"
 #include "wyr/paint/ImageFilterSpanGenerator.h"
 #include "wyr/paint/ImageInterpolator.h"
+#include "wyr/paint/ImageNearestSpanGenerator.h"
 #include "wyr/paint/ImageRowCache.h"
 #include "wyr/paint/ImageRowSource.h"
 #include "wyr/paint/ImageSampling.h"
@@ -181,7 +182,8 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap) {
     if (!ras.rewind_scanlines()) return;  // nothing covered
     const DeviceBox box{ras.min_x(), ras.min_y(), ras.max_x() + 1, ras.max_y() + 1};
 
-    const bool tiled = (xWrap == WRAP_REPEAT || xWrap == WRAP_REFLECT) && (yWrap == WRAP_REPEAT || yWrap == WRAP_REFLECT);
+    const bool tiled =
+        (xWrap == WRAP_REPEAT || xWrap == WRAP_REFLECT) && (yWrap == WRAP_REPEAT || yWrap == WRAP_REFLECT);
     const ImageEdge ex = tiled ? edgeOf(xWrap) : ImageEdge::Clamp;
     const ImageEdge ey = tiled ? edgeOf(yWrap) : ImageEdge::Clamp;
     const float extraAlpha = s.composite->extraAlpha();
@@ -247,6 +249,16 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap) {
     ImageRowSource source(rows);
     ImageInterpolator interpolator(inv, d.width, d.height, ex, ey);
 
+    if (sampling == ImageSampling::Nearest && ex == ImageEdge::Clamp && imageFastPaths()) {
+        ImageNearestSpanGenerator gen(rows, interpolator, premultiplied);
+        if (target.pixels().op() == COMP_OP_SRC_OVER) {
+            ImageDirectRenderer<ImageNearestSpanGenerator> ren(target, gen);
+            sweepCoverage(g, ren);
+        } else {
+            sweepSpans(g, target, gen);
+        }
+        return;
+    }
     if (sampling == ImageSampling::Bilinear && ex == ImageEdge::Clamp && imageFastPaths()) {
         // Rows are premultiplied here (every sampling but nearest asks for it).
         ImageBilinearSpanGenerator gen(rows, interpolator);
