@@ -2,12 +2,34 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <agg_span_allocator.h>
 
 #include "wyr/paint/PaintTarget.h"
 #include "wyr/paint/PremultipliedRowBlend.h"
 
 namespace wyr {
+
+// The first k in from .. len - 1 whose cover is full when full is false, or
+// not full when it is true; len when there is none. Sixteen covers at a time:
+// the interiors of image spans are long runs of full cover.
+inline int coverRunEnd(const agg::int8u* covers, int from, int len, bool full) noexcept {
+    int k = from;
+#if defined(__SSE2__)
+    const __m128i all = _mm_set1_epi8(char(agg::cover_full));
+    for (; k + 16 <= len; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(covers + k));
+        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, all)));
+        if (full) m = ~m & 0xFFFFu;
+        if (m) return k + __builtin_ctz(m);
+    }
+#endif
+    while (k < len && (covers[k] == agg::cover_full) == full) ++k;
+    return k;
+}
 
 // Splits a scanline, clipped to the target as the base renderer clips it,
 // into runs of full coverage, full(x, y, len), and runs of anything else,
@@ -44,9 +66,8 @@ void coverageRuns(const Scanline& sl, const BlendRenderer& ren, Whole&& whole, F
         }
         int i = 0;
         while (i < len) {
-            int j = i + 1;
             const bool isFull = covers[i] == agg::cover_full;
-            while (j < len && (covers[j] == agg::cover_full) == isFull) ++j;
+            const int j = coverRunEnd(covers, i + 1, len, isFull);
             if (isFull) {
                 full(x + i, y, unsigned(j - i));
             } else {
