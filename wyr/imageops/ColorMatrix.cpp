@@ -9,6 +9,7 @@
 
 #include "wyr/imageops/ByteMath.h"
 #include "wyr/imageops/Premultiply.h"
+#include "wyr/imageops/UnpremultiplyLanes.h"
 
 namespace wyr {
 
@@ -99,45 +100,66 @@ std::uint32_t ColorMatrix::pixel(std::uint32_t v) const noexcept {
     return (outA << 24) | (sum(0) << 16) | (sum(1) << 8) | sum(2);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The matrix on four pixels at a time, with its lanes set up once per row.
+struct FourPixels {
+    Lanes lr, lg, lb, la;
+    __m128i transparent, colourOffsets, keepAlphaOnly;
+    bool constantColour;
+
+    FourPixels(const std::int32_t* f, std::uint32_t transparentPixel, bool constant) noexcept
+        : lr(lanesOf(f)), lg(lanesOf(f + 5)), lb(lanesOf(f + 10)), la(lanesOf(f + 15)),
+          transparent(_mm_set1_epi32(int(transparentPixel))),
+          colourOffsets(_mm_set1_epi32(int(transparentPixel & 0x00FFFFFFu))),
+          keepAlphaOnly(constant ? alphaByteMask() : _mm_set1_epi32(-1)), constantColour(constant) {}
+
+    __m128i operator()(__m128i v) const noexcept {
+        const __m128i lo2 = widenLow(v), hi2 = widenHigh(v);
+        const __m128i r = channel4(lo2, hi2, lr.hi, lr.lo, lr.offset);
+        const __m128i g = channel4(lo2, hi2, lg.hi, lg.lo, lg.offset);
+        const __m128i b = channel4(lo2, hi2, lb.hi, lb.lo, lb.offset);
+        const __m128i a = channel4(lo2, hi2, la.hi, la.lo, la.offset);
+        // Saturating packs clamp to 0..255 on the way back to pixels.
+        __m128i out = lanes::interleave(b, g, r, a);
+        out = _mm_or_si128(_mm_and_si128(out, keepAlphaOnly), constantColour ? colourOffsets : _mm_setzero_si128());
+        const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(v, alphaByteMask()), _mm_setzero_si128());
+        return select(clear, transparent, out);
+    }
+};
+
+}  // namespace
+#endif
+
+template <bool Unpremultiply>
 void ColorMatrix::applyRow(std::uint32_t* p, int n) const noexcept {
     int i = 0;
 #if defined(__SSE2__)
     if (narrow_) {
-        const Lanes lr = lanesOf(f_), lg = lanesOf(f_ + 5), lb = lanesOf(f_ + 10), la = lanesOf(f_ + 15);
-        const __m128i transparent = _mm_set1_epi32(int(transparent_));
-        const __m128i colourOffsets = _mm_set1_epi32(int(transparent_ & 0x00FFFFFFu));
-        const __m128i alphaMask = alphaByteMask();
-        const __m128i keepAlphaOnly = constantColour_ ? alphaMask : _mm_set1_epi32(-1);
+        const FourPixels four(f_, transparent_, constantColour_);
         for (; i + 4 <= n; i += 4) {
             __m128i* q = reinterpret_cast<__m128i*>(p + i);
-            const __m128i v = _mm_loadu_si128(q);
-            const __m128i lo2 = widenLow(v), hi2 = widenHigh(v);
-            const __m128i r = channel4(lo2, hi2, lr.hi, lr.lo, lr.offset);
-            const __m128i g = channel4(lo2, hi2, lg.hi, lg.lo, lg.offset);
-            const __m128i b = channel4(lo2, hi2, lb.hi, lb.lo, lb.offset);
-            const __m128i a = channel4(lo2, hi2, la.hi, la.lo, la.offset);
-            // Saturating packs clamp to 0..255; then a 4 x 4 byte transpose
-            // from planes (B, R, G, A) to pixels.
-            const __m128i planes = _mm_packus_epi16(_mm_packs_epi32(b, r), _mm_packs_epi32(g, a));
-            const __m128i pairs = _mm_unpacklo_epi8(planes, _mm_srli_si128(planes, 8));
-            __m128i out = _mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8));
-            out = _mm_or_si128(_mm_and_si128(out, keepAlphaOnly),
-                               constantColour_ ? colourOffsets : _mm_setzero_si128());
-            const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(v, alphaMask), _mm_setzero_si128());
-            _mm_storeu_si128(q, select(clear, transparent, out));
+            __m128i v = _mm_loadu_si128(q);
+            // Straight colour goes into the matrix without a trip to memory.
+            if (Unpremultiply && !opaqueOrClear4(v)) v = unpremultiply4(v, p + i);
+            _mm_storeu_si128(q, four(v));
         }
     }
 #endif
-    for (; i < n; ++i) p[i] = (p[i] >> 24) == 0 ? transparent_ : pixel(p[i]);
+    for (; i < n; ++i) {
+        const std::uint32_t v = Unpremultiply ? unpremultiplied(p[i]) : p[i];
+        p[i] = (v >> 24) == 0 ? transparent_ : pixel(v);
+    }
 }
 
 void ColorMatrix::apply(const Region& r, bool premultiplied) const noexcept {
     for (int j = 0; j < r.height; ++j) {
         std::uint32_t* p = r.row(j);
-        // Transparent pixels are replaced whole, so un-premultiplying in place
-        // first changes nothing the matrix does not overwrite.
-        if (premultiplied) unpremultiplyRow(p, r.width);
-        applyRow(p, r.width);
+        // Transparent pixels are replaced whole, so un-premultiplying them
+        // changes nothing the matrix does not overwrite.
+        if (premultiplied) applyRow<true>(p, r.width);
+        else applyRow<false>(p, r.width);
     }
 }
 
