@@ -37,34 +37,31 @@ inline std::uint32_t clampShifted(std::int64_t s) noexcept {
 }
 
 #if defined(__SSE2__)
-// One output channel of four pixels. pixel lanes hold B, G, R, A of two
-// pixels each; hi and lo are that channel's coefficients split as F = 256 *
-// hi + lo (lo in 0..255, hi a signed 16-bit value), in the same lane order.
-// The sums wrap in 32 bits, which is exact because the whole sum fits.
-inline __m128i channel4(__m128i lo2, __m128i hi2, __m128i coefHi, __m128i coefLo, __m128i offset) noexcept {
-    const __m128i a = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(lo2, coefHi), 8), _mm_madd_epi16(lo2, coefLo));
-    const __m128i b = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(hi2, coefHi), 8), _mm_madd_epi16(hi2, coefLo));
-    const __m128 af = _mm_castsi128_ps(a), bf = _mm_castsi128_ps(b);
-    const __m128i even = _mm_castps_si128(_mm_shuffle_ps(af, bf, _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(af, bf, _MM_SHUFFLE(3, 1, 3, 1)));
-    return _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(even, odd), offset), 16);
-}
+// One output row of the matrix for four pixels, from their colour packed in
+// pairs of 16-bit lanes: rg = R | G << 16 and ba = B | A << 16. Each
+// coefficient is split as F = 256 * hi + lo (lo in 0..255, hi a signed 16-bit
+// value), one pmaddwd per pair and half. The sums wrap in 32 bits, which is
+// exact because the whole sum fits.
+struct RowLanes {
+    __m128i hiRG, hiBA, loRG, loBA, offset;
 
-struct Lanes {
-    __m128i hi, lo, offset;
-};
-
-// Row k of the matrix (R, G, B, A coefficients) in B, G, R, A lane order.
-Lanes lanesOf(const std::int32_t* f) noexcept {
-    const std::int32_t byLane[4] = {f[2], f[1], f[0], f[3]};
-    short h[4], l[4];
-    for (int i = 0; i < 4; ++i) {
-        h[i] = short(byLane[i] >> 8);
-        l[i] = short(byLane[i] & 0xFF);
+    explicit RowLanes(const std::int32_t* f) noexcept {
+        auto pair = [](std::int32_t low, std::int32_t high) {
+            return _mm_set1_epi32(int((std::uint32_t(high) << 16) | (std::uint32_t(low) & 0xFFFFu)));
+        };
+        hiRG = pair(f[0] >> 8, f[1] >> 8);
+        hiBA = pair(f[2] >> 8, f[3] >> 8);
+        loRG = pair(f[0] & 0xFF, f[1] & 0xFF);
+        loBA = pair(f[2] & 0xFF, f[3] & 0xFF);
+        offset = _mm_set1_epi32(f[4]);
     }
-    return {_mm_setr_epi16(h[0], h[1], h[2], h[3], h[0], h[1], h[2], h[3]),
-            _mm_setr_epi16(l[0], l[1], l[2], l[3], l[0], l[1], l[2], l[3]), _mm_set1_epi32(f[4])};
-}
+
+    [[gnu::always_inline]] __m128i operator()(__m128i rg, __m128i ba) const noexcept {
+        const __m128i high = _mm_add_epi32(_mm_madd_epi16(rg, hiRG), _mm_madd_epi16(ba, hiBA));
+        const __m128i low = _mm_add_epi32(_mm_madd_epi16(rg, loRG), _mm_madd_epi16(ba, loBA));
+        return _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(high, 8), low), offset), 16);
+    }
+};
 #endif
 
 }  // namespace
@@ -105,22 +102,20 @@ namespace {
 
 // The matrix on four pixels at a time, with its lanes set up once per row.
 struct FourPixels {
-    Lanes lr, lg, lb, la;
+    RowLanes lr, lg, lb, la;
     __m128i transparent, colourOffsets, keepAlphaOnly;
     bool constantColour;
 
     FourPixels(const std::int32_t* f, std::uint32_t transparentPixel, bool constant) noexcept
-        : lr(lanesOf(f)), lg(lanesOf(f + 5)), lb(lanesOf(f + 10)), la(lanesOf(f + 15)),
-          transparent(_mm_set1_epi32(int(transparentPixel))),
+        : lr(f), lg(f + 5), lb(f + 10), la(f + 15), transparent(_mm_set1_epi32(int(transparentPixel))),
           colourOffsets(_mm_set1_epi32(int(transparentPixel & 0x00FFFFFFu))),
           keepAlphaOnly(constant ? alphaByteMask() : _mm_set1_epi32(-1)), constantColour(constant) {}
 
-    __m128i operator()(__m128i v) const noexcept {
-        const __m128i lo2 = widenLow(v), hi2 = widenHigh(v);
-        const __m128i r = channel4(lo2, hi2, lr.hi, lr.lo, lr.offset);
-        const __m128i g = channel4(lo2, hi2, lg.hi, lg.lo, lg.offset);
-        const __m128i b = channel4(lo2, hi2, lb.hi, lb.lo, lb.offset);
-        const __m128i a = channel4(lo2, hi2, la.hi, la.lo, la.offset);
+    [[gnu::always_inline]] __m128i operator()(__m128i v) const noexcept {
+        const __m128i byte = _mm_set1_epi32(0xFF), second = _mm_set1_epi32(0x00FF0000);
+        const __m128i rg = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), byte), _mm_and_si128(_mm_slli_epi32(v, 8), second));
+        const __m128i ba = _mm_or_si128(_mm_and_si128(v, byte), _mm_and_si128(_mm_srli_epi32(v, 8), second));
+        const __m128i r = lr(rg, ba), g = lg(rg, ba), b = lb(rg, ba), a = la(rg, ba);
         // Saturating packs clamp to 0..255 on the way back to pixels.
         __m128i out = lanes::interleave(b, g, r, a);
         out = _mm_or_si128(_mm_and_si128(out, keepAlphaOnly), constantColour ? colourOffsets : _mm_setzero_si128());

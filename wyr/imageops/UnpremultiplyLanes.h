@@ -89,23 +89,25 @@ inline bool opaqueOrClear4(__m128i p) noexcept {
 // The four pixels at src (already loaded as p) un-premultiplied; alpha 0
 // and 255 are kept, as is every alpha. The alphas are read from memory to
 // fetch their constants, which is cheaper than extracting them.
-inline __m128i unpremultiply4(__m128i p, const std::uint32_t* src) noexcept {
+[[gnu::always_inline]] inline __m128i unpremultiply4(__m128i p, const std::uint32_t* src) noexcept {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(src);
     const __m128 p01 = _mm_movelh_ps(lanes::pairAt(bytes[3]), lanes::pairAt(bytes[7]));
     const __m128 p23 = _mm_movelh_ps(lanes::pairAt(bytes[11]), lanes::pairAt(bytes[15]));
     const __m128 scale = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 signedBias = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
-    if (_mm_movemask_ps(signedBias) != 0) {
-        // Rare: an alpha whose halves go both ways.
-        alignas(16) std::uint32_t res[4];
-        for (int k = 0; k < 4; ++k) res[k] = unpremultiplied(src[k]);
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(res));
-    }
-    const __m128 bias = signedBias;
+    const __m128 bias = _mm_andnot_ps(_mm_set1_ps(-0.0f), signedBias);
     const __m128i b = lanes::quotient(p, 0, scale, bias);
     const __m128i g = lanes::quotient(p, 8, scale, bias);
     const __m128i r = lanes::quotient(p, 16, scale, bias);
-    return lanes::interleave(b, g, r, _mm_srli_epi32(p, 24));
+    const __m128i out = lanes::interleave(b, g, r, _mm_srli_epi32(p, 24));
+    const int tableLanes = _mm_movemask_ps(signedBias);
+    if (tableLanes == 0) return out;
+    // Rare: alphas whose halves go both ways take their pixel from the table.
+    alignas(16) std::uint32_t res[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(res), out);
+    for (int k = 0; k < 4; ++k)
+        if (tableLanes >> k & 1) res[k] = unpremultiplied(src[k]);
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(res));
 }
 #endif
 
