@@ -105,17 +105,20 @@ struct FourPixels {
     RowLanes lr, lg, lb, la;
     __m128i transparent, colourOffsets, keepAlphaOnly;
     bool constantColour;
+    // A' = A, as most matrices have it: alpha passes through untouched.
+    bool alphaKept;
 
     FourPixels(const std::int32_t* f, std::uint32_t transparentPixel, bool constant) noexcept
         : lr(f), lg(f + 5), lb(f + 10), la(f + 15), transparent(_mm_set1_epi32(int(transparentPixel))),
           colourOffsets(_mm_set1_epi32(int(transparentPixel & 0x00FFFFFFu))),
-          keepAlphaOnly(constant ? alphaByteMask() : _mm_set1_epi32(-1)), constantColour(constant) {}
+          keepAlphaOnly(constant ? alphaByteMask() : _mm_set1_epi32(-1)), constantColour(constant),
+          alphaKept(f[15] == 0 && f[16] == 0 && f[17] == 0 && f[18] == 65536 && f[19] == 0) {}
 
-    [[gnu::always_inline]] __m128i operator()(__m128i v) const noexcept {
-        const __m128i byte = _mm_set1_epi32(0xFF), second = _mm_set1_epi32(0x00FF0000);
-        const __m128i rg = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), byte), _mm_and_si128(_mm_slli_epi32(v, 8), second));
-        const __m128i ba = _mm_or_si128(_mm_and_si128(v, byte), _mm_and_si128(_mm_srli_epi32(v, 8), second));
-        const __m128i r = lr(rg, ba), g = lg(rg, ba), b = lb(rg, ba), a = la(rg, ba);
+    // v is the pixels as they were (for their alpha), c their colour.
+    [[gnu::always_inline]] __m128i operator()(__m128i v, ColourPairs c) const noexcept {
+        const __m128i rg = c.rg, ba = c.ba;
+        const __m128i r = lr(rg, ba), g = lg(rg, ba), b = lb(rg, ba);
+        const __m128i a = alphaKept ? _mm_srli_epi32(v, 24) : la(rg, ba);
         // Saturating packs clamp to 0..255 on the way back to pixels.
         __m128i out = lanes::interleave(b, g, r, a);
         out = _mm_or_si128(_mm_and_si128(out, keepAlphaOnly), constantColour ? colourOffsets : _mm_setzero_si128());
@@ -135,10 +138,11 @@ void ColorMatrix::applyRow(std::uint32_t* p, int n) const noexcept {
         const FourPixels four(f_, transparent_, constantColour_);
         for (; i + 4 <= n; i += 4) {
             __m128i* q = reinterpret_cast<__m128i*>(p + i);
-            __m128i v = _mm_loadu_si128(q);
+            const __m128i v = _mm_loadu_si128(q);
             // Straight colour goes into the matrix without a trip to memory.
-            if (Unpremultiply && !opaqueOrClear4(v)) v = unpremultiply4(v, p + i);
-            _mm_storeu_si128(q, four(v));
+            const ColourPairs c =
+                Unpremultiply && !opaqueOrClear4(v) ? unpremultipliedPairs(v, p + i) : colourPairs(v);
+            _mm_storeu_si128(q, four(v, c));
         }
     }
 #endif

@@ -109,6 +109,44 @@ inline bool opaqueOrClear4(__m128i p) noexcept {
         if (tableLanes >> k & 1) res[k] = unpremultiplied(src[k]);
     return _mm_load_si128(reinterpret_cast<const __m128i*>(res));
 }
+
+// Colour of four pixels packed in pairs of 16-bit lanes, rg = R | G << 16 and
+// ba = B | A << 16, as a colour matrix takes it.
+struct ColourPairs {
+    __m128i rg, ba;
+};
+
+inline ColourPairs colourPairs(__m128i v) noexcept {
+    const __m128i byte = _mm_set1_epi32(0xFF), second = _mm_set1_epi32(0x00FF0000);
+    return {_mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), byte), _mm_and_si128(_mm_slli_epi32(v, 8), second)),
+            _mm_or_si128(_mm_and_si128(v, byte), _mm_and_si128(_mm_srli_epi32(v, 8), second))};
+}
+
+// unpremultiply4, delivered as pairs without going back to pixels: the
+// quotients are limited to 255 in float instead of by the packs.
+[[gnu::always_inline]] inline ColourPairs unpremultipliedPairs(__m128i p, const std::uint32_t* src) noexcept {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(src);
+    const __m128 p01 = _mm_movelh_ps(lanes::pairAt(bytes[3]), lanes::pairAt(bytes[7]));
+    const __m128 p23 = _mm_movelh_ps(lanes::pairAt(bytes[11]), lanes::pairAt(bytes[15]));
+    const __m128 signedBias = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+    if (_mm_movemask_ps(signedBias) != 0) {
+        // Rare: an alpha whose halves go both ways; the table for all four.
+        alignas(16) std::uint32_t res[4];
+        for (int k = 0; k < 4; ++k) res[k] = unpremultiplied(src[k]);
+        return colourPairs(_mm_load_si128(reinterpret_cast<const __m128i*>(res)));
+    }
+    const __m128 scale = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 most = _mm_set1_ps(255.0f);
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    auto quotient = [&](__m128i c) {
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(c), scale), signedBias), most));
+    };
+    const __m128i b = quotient(_mm_and_si128(p, byte));
+    const __m128i g = quotient(_mm_and_si128(_mm_srli_epi32(p, 8), byte));
+    const __m128i r = quotient(_mm_and_si128(_mm_srli_epi32(p, 16), byte));
+    return {_mm_or_si128(r, _mm_slli_epi32(g, 16)),
+            _mm_or_si128(b, _mm_and_si128(_mm_srli_epi32(p, 8), _mm_set1_epi32(0x00FF0000)))};
+}
 #endif
 
 }  // namespace wyr
