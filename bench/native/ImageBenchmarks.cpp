@@ -6,9 +6,11 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "wyr/imageops/ImageDescriptor.h"
+#include "wyr/imageops/RowKernels.h"
 #include "wyr/imageops/RowReader.h"
 
 namespace {
@@ -53,8 +55,11 @@ int bytesPerPixelTimes8(const Layout& l) {
     return int(wyr::imageRowBytes(l.kind, 0, 1)) * 8;
 }
 
+// Range 0: the layout; range 1: the loops (RowKernels: 0 the reference
+// loops, 2 the fastest this CPU has, clamped to it).
 void BM_RowReader(benchmark::State& state) {
     const Layout& l = kLayouts[state.range(0)];
+    const wyr::RowKernels level = wyr::setRowKernels(wyr::RowKernels(state.range(1)));
     const int bytesPerLine = (kWidth * bytesPerPixelTimes8(l) / 8 + 3) & ~3;
     std::vector<std::uint8_t> data(std::size_t(bytesPerLine) * kRows), alpha(std::size_t(kWidth) * kRows);
     std::mt19937 rng(1);
@@ -81,9 +86,12 @@ void BM_RowReader(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kRows * 4 * kWidth);
-    state.SetLabel(l.name);
+    static const char* const kLevels[] = {"reference", "portable", "avx2"};
+    state.SetLabel(std::string(l.name) + ", " + kLevels[int(level)] + " loops");
+    wyr::setRowKernels(wyr::supportedRowKernels());
 }
-BENCHMARK(BM_RowReader)->DenseRange(0, int(sizeof(kLayouts) / sizeof(kLayouts[0])) - 1);
+BENCHMARK(BM_RowReader)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(sizeof(kLayouts) / sizeof(kLayouts[0])) - 1, 1), {2, 0}});
 
 // The same output bytes copied: 16 rows of 4 KiB.
 void BM_RowReaderMemcpy(benchmark::State& state) {
