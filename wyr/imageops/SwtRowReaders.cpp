@@ -109,6 +109,14 @@ void tableRow(const SwtColorTable& t, const std::uint8_t* s, std::uint8_t* dst, 
     }
 }
 
+// Alpha data over n finished pixels: each alpha byte and-ed with the pixel's.
+void andAlphaRow(std::uint8_t* dst, const std::uint8_t* alpha, std::size_t n, bool vector) noexcept {
+    for (std::size_t x = vector ? avx2::andAlpha(dst, alpha, n) : 0; x < n; ++x) {
+        std::uint8_t* p = dst + 4 * x + 3;
+        *p = std::uint8_t(*p & alpha[x]);
+    }
+}
+
 // Depths 1, 2 and 4 a whole byte at a time: the byte's pixels are one run of
 // the table, copied at once; alpha data is applied over the finished pixels.
 // Returns the pixels done (whole bytes only).
@@ -120,11 +128,45 @@ std::size_t runRow(const SwtByteRuns& runs, const std::uint8_t* s, std::uint8_t*
     for (std::size_t i = 0; i < whole; ++i)
         std::memcpy(dst + 4 * kPerByte * i, runs.pixel + kPerByte * s[i], 4 * kPerByte);
     const std::size_t n = whole * kPerByte;
-    if (alpha) {
-        const std::size_t done = vector ? avx2::andAlpha(dst, alpha, n) : 0;
-        for (std::size_t x = done; x < n; ++x) {
-            std::uint8_t* p = dst + 4 * x + 3;
-            *p = std::uint8_t(*p & alpha[x]);
+    if (alpha) andAlphaRow(dst, alpha, n, vector);
+    return n;
+}
+
+// Depth 8 eight pixels at a time: one load of eight values, two entries per
+// store, each pair stored on its own (building 32 bytes on the stack first
+// would make the copy wait on narrower stores). Returns the pixels done.
+inline std::uint64_t entryPair(const SwtColorTable& t, std::uint64_t v, unsigned at) noexcept {
+    return std::uint64_t(t.entry[(v >> at) & 0xFF]) | (std::uint64_t(t.entry[(v >> (at + 8)) & 0xFF]) << 32);
+}
+
+inline std::uint64_t alphaPair(std::uint64_t a, unsigned at) noexcept {
+    return 0x00FFFFFF00FFFFFFull | (((a >> at) & 0xFF) << 24) | (((a >> (at + 8)) & 0xFF) << 56);
+}
+
+inline void store64(std::uint8_t* p, std::uint64_t v) noexcept { std::memcpy(p, &v, 8); }
+
+std::size_t pairRow8(const SwtColorTable& t, const std::uint8_t* s, std::uint8_t* dst, std::size_t w,
+                     const std::uint8_t* alpha) noexcept {
+    const std::size_t n = w & ~std::size_t(7);
+    std::uint64_t v, a;
+    if (!alpha) {
+        for (std::size_t x = 0; x < n; x += 8) {
+            std::memcpy(&v, s + x, 8);
+            std::uint8_t* p = dst + 4 * x;
+            store64(p, entryPair(t, v, 0));
+            store64(p + 8, entryPair(t, v, 16));
+            store64(p + 16, entryPair(t, v, 32));
+            store64(p + 24, entryPair(t, v, 48));
+        }
+    } else {
+        for (std::size_t x = 0; x < n; x += 8) {
+            std::memcpy(&v, s + x, 8);
+            std::memcpy(&a, alpha + x, 8);
+            std::uint8_t* p = dst + 4 * x;
+            store64(p, entryPair(t, v, 0) & alphaPair(a, 0));
+            store64(p + 8, entryPair(t, v, 16) & alphaPair(a, 16));
+            store64(p + 16, entryPair(t, v, 32) & alphaPair(a, 32));
+            store64(p + 24, entryPair(t, v, 48) & alphaPair(a, 48));
         }
     }
     return n;
@@ -143,7 +185,15 @@ void tableRow(const SwtColorTable& t, const SwtByteRuns* runs, int depth, const 
         case 2: tableRow<2>(t, s, dst, fast && runs ? runRow<2>(*runs, s, dst, w, alpha, vector) : 0, w, alpha); break;
         case 4: tableRow<4>(t, s, dst, fast && runs ? runRow<4>(*runs, s, dst, w, alpha, vector) : 0, w, alpha); break;
         default:
-            tableRow<8>(t, s, dst, vector ? avx2::tableRow8(t.entry, s, dst, w, alpha) : 0, w, alpha);
+            // Alpha data, where a vector loop can apply it, goes over the
+            // finished pixels: the table loop stays as plain as the opaque one.
+            if (vector && alpha) {
+                const std::size_t n = pairRow8(t, s, dst, w, nullptr);
+                andAlphaRow(dst, alpha, n, true);
+                tableRow<8>(t, s, dst, n, w, alpha);
+            } else {
+                tableRow<8>(t, s, dst, fast ? pairRow8(t, s, dst, w, alpha) : 0, w, alpha);
+            }
             break;
     }
 }
