@@ -21,9 +21,10 @@ WYR_AVX2 inline __m256i load8Bytes(const std::uint8_t* p) noexcept {
 WYR_AVX2 inline void store(std::uint8_t* p, __m256i v) noexcept { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
 // Eight raw SWT values starting at p.
-WYR_AVX2 inline __m256i values(int bytes, const std::uint8_t* p) noexcept {
-    if (bytes == 2) return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-    if (bytes == 3) {
+template <int bytes>
+WYR_AVX2 inline __m256i values(const std::uint8_t* p) noexcept {
+    if constexpr (bytes == 2) return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    if constexpr (bytes == 3) {
         // Bytes 0..15 in the low lane, 8..23 in the high one: exactly the 24
         // bytes of the eight pixels are read. Each pixel is most significant
         // byte first.
@@ -39,13 +40,29 @@ WYR_AVX2 inline __m256i values(int bytes, const std::uint8_t* p) noexcept {
     return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), swap);
 }
 
-// Alpha of eight pixels x ... x + 7 (in the top byte) by the SWT rule.
-WYR_AVX2 inline __m256i alphaOf(const SwtAlpha& a, __m256i v, std::size_t x) noexcept {
-    __m256i alpha = a.perPixel ? _mm256_slli_epi32(load8Bytes(a.perPixel + x), 24)
-                               : _mm256_set1_epi32(int(a.constant << 24));
-    if (a.transparent)
-        alpha = _mm256_andnot_si256(_mm256_cmpeq_epi32(v, _mm256_set1_epi32(int(a.transparentValue))), alpha);
+// Alpha of eight pixels x ... x + 7 (in the top byte) by the SWT rule, the
+// rule's branches taken once per row (kPerPixel: alpha data applies).
+template <bool kPerPixel, bool kTransparent>
+WYR_AVX2 inline __m256i alphaOf(const SwtAlpha& a, __m256i constant, __m256i transparent, __m256i v,
+                                std::size_t x) noexcept {
+    __m256i alpha = kPerPixel ? _mm256_slli_epi32(load8Bytes(a.perPixel + x), 24) : constant;
+    if (kTransparent) alpha = _mm256_andnot_si256(_mm256_cmpeq_epi32(v, transparent), alpha);
     return alpha;
+}
+
+// Runs loop<kBytes, kPerPixel, kTransparent>() for the row's alpha rule.
+template <int kBytes, template <int, bool, bool> class Loop, class... Args>
+WYR_AVX2 inline std::size_t byRule(const SwtAlpha& a, Args... args) noexcept {
+    if (a.perPixel)
+        return a.transparent ? Loop<kBytes, true, true>::run(a, args...) : Loop<kBytes, true, false>::run(a, args...);
+    return a.transparent ? Loop<kBytes, false, true>::run(a, args...) : Loop<kBytes, false, false>::run(a, args...);
+}
+
+template <template <int, bool, bool> class Loop, class... Args>
+WYR_AVX2 inline std::size_t byBytes(int bytes, const SwtAlpha& a, Args... args) noexcept {
+    if (bytes == 2) return byRule<2, Loop>(a, args...);
+    if (bytes == 3) return byRule<3, Loop>(a, args...);
+    return byRule<4, Loop>(a, args...);
 }
 
 struct ChannelVec {
@@ -66,23 +83,6 @@ inline std::size_t groups(std::size_t w) noexcept { return w & ~std::size_t(7); 
 
 }  // namespace
 
-WYR_AVX2 std::size_t tableRow8(const std::uint32_t* table, const std::uint8_t* s, std::uint8_t* dst, std::size_t w,
-                               const std::uint8_t* alpha) noexcept {
-    const std::size_t n = groups(w);
-    const int* t = reinterpret_cast<const int*>(table);
-    if (!alpha) {
-        for (std::size_t x = 0; x < n; x += 8) store(dst + 4 * x, _mm256_i32gather_epi32(t, load8Bytes(s + x), 4));
-    } else {
-        const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
-        for (std::size_t x = 0; x < n; x += 8) {
-            const __m256i e = _mm256_i32gather_epi32(t, load8Bytes(s + x), 4);
-            const __m256i keep = _mm256_or_si256(rgb, _mm256_slli_epi32(load8Bytes(alpha + x), 24));
-            store(dst + 4 * x, _mm256_and_si256(e, keep));
-        }
-    }
-    return n;
-}
-
 WYR_AVX2 std::size_t andAlpha(std::uint8_t* dst, const std::uint8_t* alpha, std::size_t w) noexcept {
     const std::size_t n = groups(w);
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
@@ -94,37 +94,58 @@ WYR_AVX2 std::size_t andAlpha(std::uint8_t* dst, const std::uint8_t* alpha, std:
     return n;
 }
 
+template <int kBytes, bool kPerPixel, bool kTransparent>
+struct DirectLoop {
+    WYR_AVX2 static std::size_t run(const SwtAlpha& a, const SwtChannel* rgb, const std::uint8_t* s, std::uint8_t* dst,
+                                    std::size_t w) noexcept {
+        const std::size_t n = groups(w);
+        const ChannelVec r = channelVec(rgb[0]), g = channelVec(rgb[1]), b = channelVec(rgb[2]);
+        const __m256i low8 = _mm256_set1_epi32(0xFF);
+        const __m256i constant = _mm256_set1_epi32(int(a.constant << 24));
+        const __m256i transparent = _mm256_set1_epi32(int(a.transparentValue));
+        for (std::size_t x = 0; x < n; x += 8) {
+            const __m256i v = values<kBytes>(s + std::size_t(kBytes) * x);
+            const __m256i color = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(channel(v, r, low8), 16),
+                                                                  _mm256_slli_epi32(channel(v, g, low8), 8)),
+                                                  channel(v, b, low8));
+            store(dst + 4 * x,
+                  _mm256_or_si256(color, alphaOf<kPerPixel, kTransparent>(a, constant, transparent, v, x)));
+        }
+        return n;
+    }
+};
+
+template <int kBytes, bool kPerPixel, bool kTransparent>
+struct IndexedLoop {
+    WYR_AVX2 static std::size_t run(const SwtAlpha& a, const std::int32_t* palette, std::uint32_t length,
+                                    const std::uint8_t* s, std::uint8_t* dst, std::size_t w) noexcept {
+        const std::size_t n = groups(w);
+        const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+        const __m256i last = _mm256_set1_epi32(int(length - 1));
+        const __m256i constant = _mm256_set1_epi32(int(a.constant << 24));
+        const __m256i transparent = _mm256_set1_epi32(int(a.transparentValue));
+        for (std::size_t x = 0; x < n; x += 8) {
+            const __m256i v = values<kBytes>(s + std::size_t(kBytes) * x);
+            // Only lanes inside the palette are loaded; the rest stay black.
+            const __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(v, last), v);
+            const __m256i color =
+                _mm256_and_si256(_mm256_mask_i32gather_epi32(_mm256_setzero_si256(), palette, v, inside, 4), rgbMask);
+            store(dst + 4 * x,
+                  _mm256_or_si256(color, alphaOf<kPerPixel, kTransparent>(a, constant, transparent, v, x)));
+        }
+        return n;
+    }
+};
+
 WYR_AVX2 std::size_t directRow(int bytes, const SwtChannel* rgb, const SwtAlpha& a, const std::uint8_t* s,
                                std::uint8_t* dst, std::size_t w) noexcept {
-    const std::size_t n = groups(w);
-    const ChannelVec r = channelVec(rgb[0]), g = channelVec(rgb[1]), b = channelVec(rgb[2]);
-    const __m256i low8 = _mm256_set1_epi32(0xFF);
-    for (std::size_t x = 0; x < n; x += 8) {
-        const __m256i v = values(bytes, s + std::size_t(bytes) * x);
-        const __m256i color = _mm256_or_si256(
-            _mm256_or_si256(_mm256_slli_epi32(channel(v, r, low8), 16), _mm256_slli_epi32(channel(v, g, low8), 8)),
-            channel(v, b, low8));
-        store(dst + 4 * x, _mm256_or_si256(color, alphaOf(a, v, x)));
-    }
-    return n;
+    return byBytes<DirectLoop>(bytes, a, rgb, s, dst, w);
 }
 
 WYR_AVX2 std::size_t indexedRow(int bytes, const std::int32_t* palette, std::uint32_t length, const SwtAlpha& a,
                                 const std::uint8_t* s, std::uint8_t* dst, std::size_t w) noexcept {
-    const std::size_t n = groups(w);
-    const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
-    const __m256i last = _mm256_set1_epi32(int(length - 1));
-    for (std::size_t x = 0; x < n; x += 8) {
-        const __m256i v = values(bytes, s + std::size_t(bytes) * x);
-        __m256i color = _mm256_setzero_si256();
-        if (length > 0) {
-            // Only lanes inside the palette are loaded; the rest stay black.
-            const __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(v, last), v);
-            color = _mm256_and_si256(_mm256_mask_i32gather_epi32(color, palette, v, inside, 4), rgbMask);
-        }
-        store(dst + 4 * x, _mm256_or_si256(color, alphaOf(a, v, x)));
-    }
-    return n;
+    if (length == 0) return 0;  // all black: the plain loop is as quick
+    return byBytes<IndexedLoop>(bytes, a, palette, length, s, dst, w);
 }
 
 WYR_AVX2 std::size_t threeByteBgrRow(const std::uint8_t* s, std::uint8_t* dst, std::size_t w) noexcept {
@@ -145,9 +166,6 @@ WYR_AVX2 std::size_t threeByteBgrRow(const std::uint8_t* s, std::uint8_t* dst, s
 
 #else  // no AVX2 on this architecture: the plain loops do everything
 
-std::size_t tableRow8(const std::uint32_t*, const std::uint8_t*, std::uint8_t*, std::size_t, const std::uint8_t*) noexcept {
-    return 0;
-}
 std::size_t andAlpha(std::uint8_t*, const std::uint8_t*, std::size_t) noexcept { return 0; }
 std::size_t directRow(int, const SwtChannel*, const SwtAlpha&, const std::uint8_t*, std::uint8_t*, std::size_t) noexcept {
     return 0;

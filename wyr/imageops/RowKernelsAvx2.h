@@ -27,11 +27,6 @@ struct SwtChannel {
     std::uint32_t mask, left, right;
 };
 
-// Depth-8 values through a 256-entry table of finished pixels; with alpha
-// data each entry's alpha byte is and-ed with the pixel's alpha byte.
-std::size_t tableRow8(const std::uint32_t* table, const std::uint8_t* s, std::uint8_t* dst, std::size_t w,
-                      const std::uint8_t* alpha) noexcept;
-
 // Finished pixels' alpha and-ed with alpha data: dst[x].A &= alpha[x].
 std::size_t andAlpha(std::uint8_t* dst, const std::uint8_t* alpha, std::size_t w) noexcept;
 
