@@ -83,6 +83,37 @@ inline std::size_t groups(std::size_t w) noexcept { return w & ~std::size_t(7); 
 
 }  // namespace
 
+WYR_AVX2 std::size_t nibbleRow(const std::uint32_t* table, const std::uint8_t* s, std::uint8_t* dst,
+                               std::size_t w) noexcept {
+    const std::size_t n = w & ~std::size_t(15);
+    if (n == 0) return 0;
+    // The 16 entries as four byte planes (B, G, R, A), each looked up by one
+    // shuffle; sixteen pixels (eight bytes) per step.
+    alignas(16) std::uint8_t planes[4][16];
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 4; ++c) planes[c][i] = std::uint8_t(table[i] >> (8 * c));
+    const __m128i pb = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[0]));
+    const __m128i pg = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[1]));
+    const __m128i pr = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[2]));
+    const __m128i pa = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[3]));
+    const __m128i low4 = _mm_set1_epi8(0x0F);
+    for (std::size_t x = 0; x < n; x += 16) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + x / 2));
+        // Leftmost pixel in the high nibble.
+        const __m128i idx = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low4), _mm_and_si128(bytes, low4));
+        const __m128i b = _mm_shuffle_epi8(pb, idx), g = _mm_shuffle_epi8(pg, idx);
+        const __m128i r = _mm_shuffle_epi8(pr, idx), a = _mm_shuffle_epi8(pa, idx);
+        const __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
+        const __m128i raLo = _mm_unpacklo_epi8(r, a), raHi = _mm_unpackhi_epi8(r, a);
+        __m128i* out = reinterpret_cast<__m128i*>(dst + 4 * x);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(bgLo, raLo));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bgLo, raLo));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bgHi, raHi));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bgHi, raHi));
+    }
+    return n;
+}
+
 WYR_AVX2 std::size_t andAlpha(std::uint8_t* dst, const std::uint8_t* alpha, std::size_t w) noexcept {
     const std::size_t n = groups(w);
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
@@ -166,6 +197,7 @@ WYR_AVX2 std::size_t threeByteBgrRow(const std::uint8_t* s, std::uint8_t* dst, s
 
 #else  // no AVX2 on this architecture: the plain loops do everything
 
+std::size_t nibbleRow(const std::uint32_t*, const std::uint8_t*, std::uint8_t*, std::size_t) noexcept { return 0; }
 std::size_t andAlpha(std::uint8_t*, const std::uint8_t*, std::size_t) noexcept { return 0; }
 std::size_t directRow(int, const SwtChannel*, const SwtAlpha&, const std::uint8_t*, std::uint8_t*, std::size_t) noexcept {
     return 0;

@@ -27,6 +27,10 @@ struct SwtChannel {
     std::uint32_t mask, left, right;
 };
 
+// Depth-4 values (leftmost pixel in the high nibble) through a 16-entry table
+// of finished pixels; groups of sixteen.
+std::size_t nibbleRow(const std::uint32_t* table, const std::uint8_t* s, std::uint8_t* dst, std::size_t w) noexcept;
+
 // Finished pixels' alpha and-ed with alpha data: dst[x].A &= alpha[x].
 std::size_t andAlpha(std::uint8_t* dst, const std::uint8_t* alpha, std::size_t w) noexcept;
 

@@ -183,7 +183,15 @@ void tableRow(const SwtColorTable& t, const SwtByteRuns* runs, int depth, const 
     switch (depth) {
         case 1: tableRow<1>(t, s, dst, fast && runs ? runRow<1>(*runs, s, dst, w, alpha, vector) : 0, w, alpha); break;
         case 2: tableRow<2>(t, s, dst, fast && runs ? runRow<2>(*runs, s, dst, w, alpha, vector) : 0, w, alpha); break;
-        case 4: tableRow<4>(t, s, dst, fast && runs ? runRow<4>(*runs, s, dst, w, alpha, vector) : 0, w, alpha); break;
+        case 4:
+            if (vector) {
+                const std::size_t n = avx2::nibbleRow(t.entry, s, dst, w);
+                if (alpha) andAlphaRow(dst, alpha, n, true);
+                tableRow<4>(t, s, dst, n, w, alpha);
+            } else {
+                tableRow<4>(t, s, dst, fast && runs ? runRow<4>(*runs, s, dst, w, alpha, vector) : 0, w, alpha);
+            }
+            break;
         default:
             // Alpha data, where a vector loop can apply it, goes over the
             // finished pixels: the table loop stays as plain as the opaque one.
