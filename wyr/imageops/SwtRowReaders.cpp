@@ -132,9 +132,6 @@ std::size_t runRow(const SwtByteRuns& runs, const std::uint8_t* s, std::uint8_t*
     return n;
 }
 
-// Depth 8 eight pixels at a time: one load of eight values, two entries per
-// store, each pair stored on its own (building 32 bytes on the stack first
-// would make the copy wait on narrower stores). Returns the pixels done.
 inline std::uint64_t entryPair(const SwtColorTable& t, std::uint64_t v, unsigned at) noexcept {
     return std::uint64_t(t.entry[(v >> at) & 0xFF]) | (std::uint64_t(t.entry[(v >> (at + 8)) & 0xFF]) << 32);
 }
@@ -145,6 +142,9 @@ inline std::uint64_t alphaPair(std::uint64_t a, unsigned at) noexcept {
 
 inline void store64(std::uint8_t* p, std::uint64_t v) noexcept { std::memcpy(p, &v, 8); }
 
+// Depth 8 eight pixels at a time: one load of eight values, two entries per
+// store, each pair stored on its own (building 32 bytes on the stack first
+// would make the copy wait on narrower stores). Returns the pixels done.
 std::size_t pairRow8(const SwtColorTable& t, const std::uint8_t* s, std::uint8_t* dst, std::size_t w,
                      const std::uint8_t* alpha) noexcept {
     const std::size_t n = w & ~std::size_t(7);
