@@ -125,6 +125,8 @@ WYR_AVX2 std::size_t andAlpha(std::uint8_t* dst, const std::uint8_t* alpha, std:
     return n;
 }
 
+namespace {
+
 template <int kBytes, bool kPerPixel, bool kTransparent>
 struct DirectLoop {
     WYR_AVX2 static std::size_t run(const SwtAlpha& a, const SwtChannel* rgb, const std::uint8_t* s, std::uint8_t* dst,
@@ -167,6 +169,8 @@ struct IndexedLoop {
         return n;
     }
 };
+
+}  // namespace
 
 WYR_AVX2 std::size_t directRow(int bytes, const SwtChannel* rgb, const SwtAlpha& a, const std::uint8_t* s,
                                std::uint8_t* dst, std::size_t w) noexcept {
