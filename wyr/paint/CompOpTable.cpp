@@ -32,6 +32,13 @@ constexpr BlendFunction kLighten = integer<Separable<Lighten>>;
 constexpr BlendFunction kExclusion = integer<Separable<Exclusion>>;
 constexpr BlendFunction kDstOver = integer<PorterDuff<DstOver>>;
 constexpr BlendFunction kXor = integer<PorterDuff<Xor>>;
+constexpr BlendFunction kClear = integer<Interpolating<Clear>>;
+constexpr BlendFunction kSrc = integer<Interpolating<Src>>;
+constexpr BlendFunction kSrcIn = integer<Interpolating<SrcIn>>;
+constexpr BlendFunction kDstIn = integer<Interpolating<DstIn>>;
+constexpr BlendFunction kSrcOut = integer<Interpolating<SrcOut>>;
+constexpr BlendFunction kDstOut = integer<Interpolating<DstOut>>;
+constexpr BlendFunction kDstAtop = integer<Interpolating<DstAtop>>;
 
 // The span loops, over a function known at compile time (inlined where its
 // body is visible).
@@ -66,17 +73,17 @@ constexpr CompOpSpans spans = {solidSpan<F>, colorSpan<F>};
 }  // namespace
 
 const BlendFunction compOpTable[COMP_OP_COUNT] = {
-    agg8<agg::comp_op_rgba_clear>,        // COMP_OP_CLEAR
-    agg8<agg::comp_op_rgba_src>,          // COMP_OP_SRC
+    kClear,        // COMP_OP_CLEAR
+    kSrc,          // COMP_OP_SRC
     agg8<agg::comp_op_rgba_dst>,          // COMP_OP_DST
     agg8<agg::comp_op_rgba_src_over>,     // COMP_OP_SRC_OVER (the pixel format blends it itself)
     kDstOver,                             // COMP_OP_DST_OVER
-    agg8<agg::comp_op_rgba_src_in>,       // COMP_OP_SRC_IN
-    agg8<agg::comp_op_rgba_dst_in>,       // COMP_OP_DST_IN
-    agg8<agg::comp_op_rgba_src_out>,      // COMP_OP_SRC_OUT
-    agg8<agg::comp_op_rgba_dst_out>,      // COMP_OP_DST_OUT
+    kSrcIn,       // COMP_OP_SRC_IN
+    kDstIn,       // COMP_OP_DST_IN
+    kSrcOut,      // COMP_OP_SRC_OUT
+    kDstOut,      // COMP_OP_DST_OUT
     blendSrcAtop,                         // COMP_OP_SRC_ATOP
-    agg8<agg::comp_op_rgba_dst_atop>,     // COMP_OP_DST_ATOP
+    kDstAtop,     // COMP_OP_DST_ATOP
     kXor,                                 // COMP_OP_XOR
     kPlus,                                // COMP_OP_PLUS
     agg8<agg::comp_op_rgba_minus>,        // COMP_OP_MINUS
@@ -95,17 +102,17 @@ const BlendFunction compOpTable[COMP_OP_COUNT] = {
 };
 
 const CompOpSpans compOpSpanTable[COMP_OP_COUNT] = {
-    spans<agg8<agg::comp_op_rgba_clear>>,
-    spans<agg8<agg::comp_op_rgba_src>>,
+    spans<kClear>,
+    spans<kSrc>,
     spans<agg8<agg::comp_op_rgba_dst>>,
     spans<agg8<agg::comp_op_rgba_src_over>>,
     spans<kDstOver>,
-    spans<agg8<agg::comp_op_rgba_src_in>>,
-    spans<agg8<agg::comp_op_rgba_dst_in>>,
-    spans<agg8<agg::comp_op_rgba_src_out>>,
-    spans<agg8<agg::comp_op_rgba_dst_out>>,
+    spans<kSrcIn>,
+    spans<kDstIn>,
+    spans<kSrcOut>,
+    spans<kDstOut>,
     spans<blendSrcAtop>,
-    spans<agg8<agg::comp_op_rgba_dst_atop>>,
+    spans<kDstAtop>,
     spans<kXor>,
     spans<kPlus>,
     spans<agg8<agg::comp_op_rgba_minus>>,
