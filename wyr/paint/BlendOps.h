@@ -76,6 +76,30 @@ struct Exclusion {
     static unsigned alpha(unsigned sa, unsigned da) noexcept { return unionAlpha(sa, da); }
 };
 
+// Overlay and hard light share one equation and differ in which colour picks
+// the branch: 2.Sca.Dca + Sca.(1 - Da) + Dca.(1 - Sa) below the middle,
+// Sa.Da - 2.(Da - Dca).(Sa - Sca) + Sca.(1 - Da) + Dca.(1 - Sa) above it.
+// The upper branch can go below zero only for colours above their alpha;
+// it is then limited to zero, as the floating-point rule limits it.
+inline unsigned lightBranch(bool lower, unsigned sc, unsigned sa, unsigned dc, unsigned da) noexcept {
+    const int rest = int(sc * (255 - da) + dc * (kFull - sa));
+    const int v = lower ? int(2 * sc * dc) + rest
+                        : int(sa * da) - 2 * (int(da) - int(dc)) * (int(sa) - int(sc)) + rest;
+    return v > 0 ? unsigned(v) : 0u;
+}
+struct Overlay {
+    static unsigned colour(unsigned sc, unsigned sa, unsigned dc, unsigned da) noexcept {
+        return lightBranch(2 * dc <= da, sc, sa, dc, da);
+    }
+    static unsigned alpha(unsigned sa, unsigned da) noexcept { return unionAlpha(sa, da); }
+};
+struct HardLight {
+    static unsigned colour(unsigned sc, unsigned sa, unsigned dc, unsigned da) noexcept {
+        return lightBranch(2 * sc < sa, sc, sa, dc, da);
+    }
+    static unsigned alpha(unsigned sa, unsigned da) noexcept { return unionAlpha(sa, da); }
+};
+
 // Porter-Duff rules without limits on the colour: dst-over and xor.
 template <class Rule>
 struct PorterDuff {

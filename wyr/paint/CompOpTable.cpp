@@ -30,6 +30,8 @@ constexpr BlendFunction kMultiply = integer<Separable<Multiply>>;
 constexpr BlendFunction kScreen = integer<Separable<Screen>>;
 constexpr BlendFunction kLighten = integer<Separable<Lighten>>;
 constexpr BlendFunction kExclusion = integer<Separable<Exclusion>>;
+constexpr BlendFunction kOverlay = integer<Separable<Overlay>>;
+constexpr BlendFunction kHardLight = integer<Separable<HardLight>>;
 constexpr BlendFunction kDstOver = integer<PorterDuff<DstOver>>;
 constexpr BlendFunction kXor = integer<PorterDuff<Xor>>;
 constexpr BlendFunction kClear = integer<Interpolating<Clear>>;
@@ -89,12 +91,12 @@ const BlendFunction compOpTable[COMP_OP_COUNT] = {
     agg8<agg::comp_op_rgba_minus>,        // COMP_OP_MINUS
     kMultiply,                            // COMP_OP_MULTIPLY
     kScreen,                              // COMP_OP_SCREEN
-    agg8<agg::comp_op_rgba_overlay>,      // COMP_OP_OVERLAY
+    kOverlay,      // COMP_OP_OVERLAY
     blendDarken,                          // COMP_OP_DARKEN
     kLighten,                             // COMP_OP_LIGHTEN
     agg8<agg::comp_op_rgba_color_dodge>,  // COMP_OP_COLOR_DODGE
     agg8<agg::comp_op_rgba_color_burn>,   // COMP_OP_COLOR_BURN
-    agg8<agg::comp_op_rgba_hard_light>,   // COMP_OP_HARD_LIGHT
+    kHardLight,   // COMP_OP_HARD_LIGHT
     agg8<agg::comp_op_rgba_soft_light>,   // COMP_OP_SOFT_LIGHT
     blendDifference,                      // COMP_OP_DIFFERENCE
     kExclusion,                           // COMP_OP_EXCLUSION
@@ -118,12 +120,12 @@ const CompOpSpans compOpSpanTable[COMP_OP_COUNT] = {
     spans<agg8<agg::comp_op_rgba_minus>>,
     spans<kMultiply>,
     spans<kScreen>,
-    spans<agg8<agg::comp_op_rgba_overlay>>,
+    spans<kOverlay>,
     spans<blendDarken>,
     spans<kLighten>,
     spans<agg8<agg::comp_op_rgba_color_dodge>>,
     spans<agg8<agg::comp_op_rgba_color_burn>>,
-    spans<agg8<agg::comp_op_rgba_hard_light>>,
+    spans<kHardLight>,
     spans<agg8<agg::comp_op_rgba_soft_light>>,
     spans<blendDifference>,
     spans<kExclusion>,
