@@ -6,6 +6,7 @@
 
 #include "wyr/core/LookupTables.h"
 #include "wyr/paint/BlendOps.h"
+#include "wyr/paint/ConstantSourceSpans.h"
 
 namespace wyr {
 
@@ -54,6 +55,14 @@ void solidSpan(std::uint8_t* p, unsigned len, PremultipliedColor s, const std::u
     }
 }
 
+// The same, with a vector loop first for runs at one coverage.
+template <BlendFunction F, class Fast>
+void fastSolidSpan(std::uint8_t* p, unsigned len, PremultipliedColor s, const std::uint8_t* covers,
+                   std::uint8_t cover) noexcept {
+    if (!covers && Fast::run(p, len, s, cover)) return;
+    solidSpan<F>(p, len, s, covers, cover);
+}
+
 template <BlendFunction F>
 void colorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool premultiplied, const std::uint8_t* covers,
                std::uint8_t cover) noexcept {
@@ -71,6 +80,8 @@ void colorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool pre
 
 template <BlendFunction F>
 constexpr CompOpSpans spans = {solidSpan<F>, colorSpan<F>};
+template <BlendFunction F, class Fast>
+constexpr CompOpSpans fastSpans = {fastSolidSpan<F, Fast>, colorSpan<F>};
 
 }  // namespace
 
@@ -104,19 +115,19 @@ const BlendFunction compOpTable[COMP_OP_COUNT] = {
 };
 
 const CompOpSpans compOpSpanTable[COMP_OP_COUNT] = {
-    spans<kClear>,
-    spans<kSrc>,
+    fastSpans<kClear, constantspans::Clear>,
+    fastSpans<kSrc, constantspans::Src>,
     spans<agg8<agg::comp_op_rgba_dst>>,
     spans<agg8<agg::comp_op_rgba_src_over>>,
     spans<kDstOver>,
-    spans<kSrcIn>,
-    spans<kDstIn>,
-    spans<kSrcOut>,
-    spans<kDstOut>,
+    fastSpans<kSrcIn, constantspans::SrcIn>,
+    fastSpans<kDstIn, constantspans::DstIn>,
+    fastSpans<kSrcOut, constantspans::SrcOut>,
+    fastSpans<kDstOut, constantspans::DstOut>,
     spans<blendSrcAtop>,
     spans<kDstAtop>,
     spans<kXor>,
-    spans<kPlus>,
+    fastSpans<kPlus, constantspans::Plus>,
     spans<agg8<agg::comp_op_rgba_minus>>,
     spans<kMultiply>,
     spans<kScreen>,
