@@ -119,7 +119,7 @@ const CompOpSpans compOpSpanTable[COMP_OP_COUNT] = {
     fastSpans<kSrc, constantspans::Src>,
     spans<agg8<agg::comp_op_rgba_dst>>,
     spans<agg8<agg::comp_op_rgba_src_over>>,
-    spans<kDstOver>,
+    fastSpans<kDstOver, constantspans::DstOver>,
     fastSpans<kSrcIn, constantspans::SrcIn>,
     fastSpans<kDstIn, constantspans::DstIn>,
     fastSpans<kSrcOut, constantspans::SrcOut>,

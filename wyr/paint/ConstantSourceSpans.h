@@ -12,7 +12,7 @@ namespace wyr {
 // SSE2 loops for runs of one premultiplied source colour at one coverage (a
 // solid fill's rows, an anti-aliased interior), for the rules whose result
 // there is a product of two bytes: clear, src, src-in, src-out, dst-in,
-// dst-out at full coverage, clear and src at any, and plus at any. Each gives
+// dst-out and dst-over at full coverage, clear, src and plus at any. Each gives
 // exactly the bytes of the rule's per-pixel function (BlendOps.h), since
 // round(x / 255) of a product of two bytes is (t + (t >> 8)) >> 8 with
 // t = x + 128, in 16 bits. run() returns false for what it does not handle,
@@ -172,6 +172,33 @@ struct SrcIn {
 struct SrcOut {
     static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
         return sourceByTargetAlpha<true, false>(p, len, s, cover);
+    }
+};
+
+// Dst-over at full coverage: every byte plus the source's times the
+// target's transparency over 255, limited to 255.
+struct DstOver {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        if (cover != 255) return false;
+        const __m128i src = _mm_setr_epi16(short(s.b), short(s.g), short(s.r), short(s.a), short(s.b), short(s.g),
+                                           short(s.r), short(s.a));
+        const __m128i full = _mm_set1_epi16(255);
+        const unsigned c[4] = {s.b, s.g, s.r, s.a};
+        runs(
+            p, len,
+            [&](__m128i v) {
+                return perByte(v, [&](__m128i x) {
+                    return _mm_add_epi16(x, mulDiv255(src, _mm_sub_epi16(full, alphas16(x))));
+                });
+            },
+            [&](std::uint8_t* q) {
+                const unsigned m = 255 - q[3];
+                for (int i = 0; i < 4; ++i) {
+                    const unsigned v = q[i] + div255(c[i] * m);
+                    q[i] = std::uint8_t(v < 255 ? v : 255);
+                }
+            });
+        return true;
     }
 };
 
