@@ -12,7 +12,8 @@ namespace wyr {
 // SSE2 loops for runs of one premultiplied source colour at one coverage (a
 // solid fill's rows, an anti-aliased interior), for the rules whose result
 // there is a product of two bytes: clear, src, src-in, src-out, dst-in,
-// dst-out and dst-over at full coverage, clear, src and plus at any. Each gives
+// dst-out, dst-over, dst-atop and xor at full coverage, clear, src, src-atop
+// and plus at any. Each gives
 // exactly the bytes of the rule's per-pixel function (BlendOps.h), since
 // round(x / 255) of a product of two bytes is (t + (t >> 8)) >> 8 with
 // t = x + 128, in 16 bits. run() returns false for what it does not handle,
@@ -195,6 +196,104 @@ struct DstOver {
                 const unsigned m = 255 - q[3];
                 for (int i = 0; i < 4; ++i) {
                     const unsigned v = q[i] + div255(c[i] * m);
+                    q[i] = std::uint8_t(v < 255 ? v : 255);
+                }
+            });
+        return true;
+    }
+};
+
+// round((u * m + v * n) / 255) in each 16-bit lane, all four bytes, in 32
+// bits: the sum can pass 2^16 for colours above their alpha. The quotient
+// in single precision is within 1e-4 of the exact one and a sum of whole
+// numbers over 255 is never nearer than 1/510 to a half, so the rounding is
+// exact.
+inline __m128i twoProducts(__m128i u, __m128i m, __m128i v, __m128i n) noexcept {
+    const __m128 k = _mm_set1_ps(1.0f / 255.0f), half = _mm_set1_ps(0.5f);
+    auto quotient = [&](__m128i uv, __m128i mn) {
+        const __m128 x = _mm_cvtepi32_ps(_mm_madd_epi16(uv, mn));
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(x, k), half));
+    };
+    return _mm_packs_epi32(quotient(_mm_unpacklo_epi16(u, v), _mm_unpacklo_epi16(m, n)),
+                           quotient(_mm_unpackhi_epi16(u, v), _mm_unpackhi_epi16(m, n)));
+}
+inline __m128i lanes16(unsigned b, unsigned g, unsigned r, unsigned a) noexcept {
+    return _mm_setr_epi16(short(b), short(g), short(r), short(a), short(b), short(g), short(r), short(a));
+}
+// Alpha lanes zero, colour lanes all ones.
+inline __m128i colourLanes() noexcept { return lanes16(0xFFFF, 0xFFFF, 0xFFFF, 0); }
+
+// Xor at full coverage: S.(1 - Da) + D.(1 - Sa) for every byte, limited to
+// 255.
+struct Xor {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        if (cover != 255) return false;
+        const __m128i src = lanes16(s.b, s.g, s.r, s.a), full = _mm_set1_epi16(255);
+        const __m128i rest = _mm_set1_epi16(short(255 - s.a));
+        const unsigned c[4] = {s.b, s.g, s.r, s.a};
+        runs(
+            p, len,
+            [&](__m128i v) {
+                return perByte(v, [&](__m128i x) {
+                    return twoProducts(src, _mm_sub_epi16(full, alphas16(x)), x, rest);
+                });
+            },
+            [&](std::uint8_t* q) {
+                const unsigned da = q[3];
+                for (int i = 0; i < 4; ++i) {
+                    const unsigned v = (c[i] * (255 - da) + q[i] * (255 - c[3]) + 127) / 255;
+                    q[i] = std::uint8_t(v < 255 ? v : 255);
+                }
+            });
+        return true;
+    }
+};
+
+// Dst-atop at full coverage: D.Sa + S.(1 - Da), alpha Sa; bytes wrap as
+// the per-pixel rule's do.
+struct DstAtop {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        if (cover != 255) return false;
+        const __m128i src = lanes16(s.b, s.g, s.r, s.a), full = _mm_set1_epi16(255);
+        const __m128i sa = lanes16(s.a, s.a, s.a, 0), colour = colourLanes(), low = _mm_set1_epi16(0xFF);
+        const unsigned c[4] = {s.b, s.g, s.r, s.a};
+        runs(
+            p, len,
+            [&](__m128i v) {
+                return perByte(v, [&](__m128i x) {
+                    const __m128i n = _mm_sub_epi16(full, _mm_and_si128(alphas16(x), colour));
+                    return _mm_and_si128(twoProducts(x, sa, src, n), low);
+                });
+            },
+            [&](std::uint8_t* q) {
+                const unsigned da = q[3];
+                for (int i = 0; i < 3; ++i) q[i] = std::uint8_t((q[i] * c[3] + c[i] * (255 - da) + 127) / 255);
+                q[3] = std::uint8_t(c[3]);
+            });
+        return true;
+    }
+};
+
+// Src-atop at any coverage: the source scaled by the coverage (each channel
+// rounded), then S.Da + D.(1 - Sa) with each product rounded, limited to
+// 255; alpha stays.
+struct SrcAtop {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        const unsigned sb = div255(s.b * cover), sg = div255(s.g * cover), sr = div255(s.r * cover),
+                       sa = div255(s.a * cover);
+        const __m128i src = lanes16(sb, sg, sr, 0), keep = lanes16(255 - sa, 255 - sa, 255 - sa, 255);
+        const unsigned c[3] = {sb, sg, sr};
+        runs(
+            p, len,
+            [&](__m128i v) {
+                return perByte(v, [&](__m128i x) {
+                    return _mm_add_epi16(mulDiv255(x, keep), mulDiv255(src, alphas16(x)));
+                });
+            },
+            [&](std::uint8_t* q) {
+                const unsigned da = q[3];
+                for (int i = 0; i < 3; ++i) {
+                    const unsigned v = div255((255 - sa) * q[i]) + div255(da * c[i]);
                     q[i] = std::uint8_t(v < 255 ? v : 255);
                 }
             });
