@@ -71,7 +71,8 @@ void strokeOutlineInDeviceSpace(const GraphicsState& s, P& path, Sink&& sink, Ou
 template <class P>
 void strokeInDeviceSpace(Graphics& g, P& path) {
     if (g.state().paint->kind() == PAINT_LINE_PATTERN) return patternLinesInDeviceSpace(g, path);
-    strokeOutlineInDeviceSpace(g.state(), path, [&g](auto& outline) { rasterizeAndPaint(g, outline); }, &g.outlineStages());
+    strokeOutlineInDeviceSpace(g.state(), path, [&g](auto& outline) { rasterizeAndPaint(g, outline); },
+                               &g.outlineStages());
 }
 
 // Builds the stroke outline of a user-space path, maps it through matrix and

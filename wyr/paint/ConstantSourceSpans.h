@@ -12,8 +12,8 @@ namespace wyr {
 // SSE2 loops for runs of one premultiplied source colour at one coverage (a
 // solid fill's rows, an anti-aliased interior), for the rules whose result
 // there is a product of two bytes: clear, src, src-in, src-out, dst-in,
-// dst-out, dst-over, dst-atop and xor at full coverage, clear, src, src-atop
-// and plus at any. Each gives
+// dst-out, dst-over, dst-atop, xor, multiply and screen at full coverage,
+// clear, src, src-atop and plus at any. Each gives
 // exactly the bytes of the rule's per-pixel function (BlendOps.h), since
 // round(x / 255) of a product of two bytes is (t + (t >> 8)) >> 8 with
 // t = x + 128, in 16 bits. run() returns false for what it does not handle,
@@ -296,6 +296,73 @@ struct SrcAtop {
                     const unsigned v = div255((255 - sa) * q[i]) + div255(da * c[i]);
                     q[i] = std::uint8_t(v < 255 ? v : 255);
                 }
+            });
+        return true;
+    }
+};
+
+// The alpha of the separable modes at full coverage, Sa + Da - Sa.Da, as
+// Da + Sa.(1 - Da), in every lane of a pixel; colours are limited to it.
+inline __m128i unionAlpha16(__m128i x, __m128i sa, __m128i full) noexcept {
+    const __m128i da = alphas16(x);
+    return _mm_add_epi16(da, mulDiv255(sa, _mm_sub_epi16(full, da)));
+}
+
+// Multiply at full coverage: S.(D + 1 - Da) + D.(1 - Sa) over 255, limited
+// to the new alpha. A source without alpha leaves the target alone.
+struct Multiply {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        if (cover != 255) return false;
+        if (s.a == 0) return true;
+        const __m128i src = lanes16(s.b, s.g, s.r, 0), full = _mm_set1_epi16(255);
+        const __m128i sa = _mm_set1_epi16(short(s.a)), rest = _mm_set1_epi16(short(255 - s.a));
+        const unsigned c[3] = {s.b, s.g, s.r};
+        runs(
+            p, len,
+            [&](__m128i v) {
+                return perByte(v, [&](__m128i x) {
+                    const __m128i outA = unionAlpha16(x, sa, full);
+                    const __m128i m = _mm_sub_epi16(_mm_add_epi16(x, full), alphas16(x));
+                    const __m128i colour = _mm_min_epi16(twoProducts(src, m, x, rest), outA);
+                    return _mm_or_si128(_mm_and_si128(colourLanes(), colour), _mm_andnot_si128(colourLanes(), outA));
+                });
+            },
+            [&](std::uint8_t* q) {
+                const unsigned da = q[3], outA = da + div255(s.a * (255 - da));
+                for (int i = 0; i < 3; ++i) {
+                    const unsigned v = (c[i] * (q[i] + 255 - da) + q[i] * (255 - s.a) + 127) / 255;
+                    q[i] = std::uint8_t(v < outA ? v : outA);
+                }
+                q[3] = std::uint8_t(outA);
+            });
+        return true;
+    }
+};
+
+// Screen at full coverage: S + D.(1 - S), limited to the new alpha.
+struct Screen {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        if (cover != 255) return false;
+        if (s.a == 0) return true;
+        const __m128i src = lanes16(s.b, s.g, s.r, 0), full = _mm_set1_epi16(255);
+        const __m128i sa = _mm_set1_epi16(short(s.a)), inv = _mm_sub_epi16(full, src);
+        const unsigned c[3] = {s.b, s.g, s.r};
+        runs(
+            p, len,
+            [&](__m128i v) {
+                return perByte(v, [&](__m128i x) {
+                    const __m128i outA = unionAlpha16(x, sa, full);
+                    const __m128i colour = _mm_min_epi16(_mm_add_epi16(src, mulDiv255(x, inv)), outA);
+                    return _mm_or_si128(_mm_and_si128(colourLanes(), colour), _mm_andnot_si128(colourLanes(), outA));
+                });
+            },
+            [&](std::uint8_t* q) {
+                const unsigned da = q[3], outA = da + div255(s.a * (255 - da));
+                for (int i = 0; i < 3; ++i) {
+                    const unsigned v = c[i] + div255(q[i] * (255 - c[i]));
+                    q[i] = std::uint8_t(v < outA ? v : outA);
+                }
+                q[3] = std::uint8_t(outA);
             });
         return true;
     }
