@@ -168,21 +168,7 @@ bool fillRectangleDirect(Graphics& g, double x, double y, double w, double h) {
     const int firstRow = yTop >> kShift, lastRow = (yBottom - 1) >> kShift;
     auto rowHeight = [&](int r) { return std::min(yBottom, (r + 1) << kShift) - std::max(yTop, r << kShift); };
     const RowPlan full = planRow(a, b, kScale, alpha);
-    // Many small rectangles wait on memory more than they compute: their rows
-    // lie a canvas row apart and are rarely cached. The row two ahead is
-    // fetched while this one is blended (only within the image).
-    BlendPixelFormat& px = target.pixels();
-    const int lastX = int(px.width()) - 1, lastY = int(px.height()) - 1;
-    const int fromX = std::clamp(std::min(a.x, b.x) >> kShift, 0, lastX);
-    const int toX = std::clamp(std::max(a.x, b.x) >> kShift, 0, lastX);
-    auto prefetchRow = [&](int r) {
-        if (r < 0 || r > lastY || r > lastRow) return;
-        const agg::int8u* row = px.row_ptr(r);
-        for (int x = fromX & ~15; x <= toX; x += 16) __builtin_prefetch(row + std::ptrdiff_t(x) * 4, 1);
-    };
-    prefetchRow(firstRow + 1);
     for (int r = firstRow; r <= lastRow; ++r) {
-        prefetchRow(r + 2);
         const int fy = rowHeight(r);
         paintRow(ren, fy == kScale ? full : planRow(a, b, fy, alpha), r, color, antiAliased);
     }
