@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include <agg_conv_curve.h>
 #include <agg_trans_affine.h>
 
 #include "wyr/core/Graphics.h"
 #include "wyr/geometry/BoundedSource.h"
+#include "wyr/geometry/KeptStages.h"
 #include "wyr/geometry/RasterizeAndPaint.h"
 #include "wyr/geometry/StrokePipeline.h"
 #include "wyr/geometry/TransformedSource.h"
@@ -80,7 +80,7 @@ void fill(Graphics& g, P& path, unsigned flags) {
     if (!pathIsFinite(path)) return;
     BoundedSource<P> bounded(path, grown(g.state().clipBox, kMargin), GUARD_FILL | GUARD_CURVES);
     if (flags & SHAPE_CURVES) {
-        agg::conv_curve<BoundedSource<P>> curves(bounded);
+        KeptCurves<BoundedSource<P>> curves(bounded, g.outlineStages());
         rasterizeAndPaint(g, curves);
     } else {
         rasterizeAndPaint(g, bounded);
@@ -102,7 +102,7 @@ void stroke(Graphics& g, S& source, unsigned flags) {
         using Bounded = BoundedSource<TransformedSource<S>>;
         Bounded bounded(path, grown(s.clipBox, kMargin + reach), GUARD_CURVES);
         if (flags & SHAPE_CURVES) {
-            agg::conv_curve<Bounded> curves(bounded);
+            KeptCurves<Bounded> curves(bounded, g.outlineStages());
             strokeInDeviceSpace(g, curves);
         } else {
             strokeInDeviceSpace(g, bounded);
@@ -117,7 +117,7 @@ void stroke(Graphics& g, S& source, unsigned flags) {
     const double scale = std::min(s.transform.scale(), 1e100);
     BoundedSource<S> bounded(source, box, GUARD_CURVES, scale);
     if (flags & SHAPE_CURVES) {
-        agg::conv_curve<BoundedSource<S>> curves(bounded);
+        KeptCurves<BoundedSource<S>> curves(bounded, g.outlineStages());
         curves.approximation_scale(scale);
         strokeInUserSpace(g, curves, s.transform);
     } else {
