@@ -2,17 +2,13 @@
 
 #include <atomic>
 
+#include "wyr/core/CpuFeatures.h"
+
 namespace wyr {
 
 namespace {
 
-RowKernels detect() noexcept {
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return RowKernels::Avx2;
-#endif
-    return RowKernels::Portable;
-}
+RowKernels detect() noexcept { return cpuHasAvx2() ? RowKernels::Avx2 : RowKernels::Portable; }
 
 std::atomic<int>& level() noexcept {
     static std::atomic<int> value{int(supportedRowKernels())};
