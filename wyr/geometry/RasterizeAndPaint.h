@@ -7,6 +7,7 @@
 
 #include "wyr/core/Graphics.h"
 #include "wyr/geometry/BoundedSource.h"
+#include "wyr/geometry/BoxContours.h"
 #include "wyr/geometry/CellBudget.h"
 
 namespace wyr {
@@ -97,8 +98,11 @@ void rasterizeAndPaint(Graphics& g, P& path, double budget = kCellBudget) {
     Rasterizer& ras = g.rasterizer();
     ras.clip_box(c.x1, c.y1, c.x2, c.y2);  // also resets
     ras.filling_rule(s.fillRule == FILL_EVEN_ODD ? agg::fill_even_odd : agg::fill_non_zero);
-    BoundedSource<P> bounded(path, GuardBox{c.x1 - 1, c.y1 - 1, c.x2 + 1, c.y2 + 1}, GUARD_FILL);
-    CellBudget<BoundedSource<P>> counted(bounded, budget);
+    const GuardBox guard{c.x1 - 1, c.y1 - 1, c.x2 + 1, c.y2 + 1};
+    BoundedSource<P> bounded(path, guard, GUARD_FILL);
+    // Contours clamped onto the guard box (around the whole clip) are summed.
+    BoxContours<BoundedSource<P>> summed(bounded, guard, s.fillRule != FILL_EVEN_ODD);
+    CellBudget<BoxContours<BoundedSource<P>>> counted(summed, budget);
     counted.box(c.x1, c.y1, c.x2, c.y2);
     ras.add_path(counted, 0);
     if (bounded.poisoned()) {
@@ -117,7 +121,7 @@ void rasterizeAndPaint(Graphics& g, P& path, double budget = kCellBudget) {
     agg::path_storage stored;
     bool kept = true;
     try {
-        stored.concat_path(bounded, 0);
+        stored.concat_path(summed, 0);
     } catch (...) {
         kept = false;
     }
@@ -135,7 +139,7 @@ void rasterizeAndPaint(Graphics& g, P& path, double budget = kCellBudget) {
         CellBudget<agg::path_storage> replay(stored, budget);
         rasterdetail::paintInRowBands(g, stored, replay, rows, budget, c.x1, c.y1, c.x2, c.y2);
     } else {
-        rasterdetail::paintInBands(g, bounded, counted, c.x1, c.y1, c.x2, c.y2);
+        rasterdetail::paintInBands(g, summed, counted, c.x1, c.y1, c.x2, c.y2);
     }
 }
 
