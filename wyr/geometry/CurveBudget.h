@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <agg_basics.h>
 
@@ -16,15 +17,17 @@ constexpr double kCurveSegmentBudget = double(1 << 20);
 
 // The scale to flatten the curves of source at: scale, or less when the
 // curves that reach box would make more than budget segments at it (then
-// all of them are flattened equally coarser). A curve flattened to a
-// tolerance t needs about sqrt(2 d / t) segments, d being how far its
-// control points stand off its chord. Reads the source once; its points
-// are finite.
+// all of them are flattened equally coarser). Flattened to a tolerance t, a
+// curve of length L turning by an angle A needs at most about
+// sqrt(A L / (8 t)) segments (the bound where all its bending is even); a
+// Bezier curve is no longer and turns no more than its control polygon.
+// Never finer than the coordinates' own rounding allows. Reads the source
+// once; its points are finite.
 template <class S>
 double flatteningScale(S& source, const GuardBox& box, double scale, double budget = kCurveSegmentBudget) {
     if (!(scale > 0)) return scale;
     const double boxExtent = std::hypot(box.x2 - box.x1, box.y2 - box.y1);
-    double curves = 0, roots = 0;
+    double curves = 0, roots = 0, largest = 0;
     double cx = 0, cy = 0;
     source.rewind(0);
     for (;;) {
@@ -54,19 +57,29 @@ double flatteningScale(S& source, const GuardBox& box, double scale, double budg
             y1 = std::min(y1, py[i]), y2 = std::max(y2, py[i]);
         }
         if (x2 < box.x1 || x1 > box.x2 || y2 < box.y1 || y1 > box.y2) continue;
-        // The control points' distance from the chord.
-        const double ex = px[n - 1] - px[0], ey = py[n - 1] - py[0];
-        const double chord = std::hypot(ex, ey);
-        double d = 0;
-        for (int i = 1; i < n - 1; ++i) {
-            const double vx = px[i] - px[0], vy = py[i] - py[0];
-            const double off = chord > 0 ? std::fabs(vx * ey - vy * ex) / chord : std::hypot(vx, vy);
-            d = std::max(d, off);
+        for (int i = 0; i < n; ++i) largest = std::max(largest, std::max(std::fabs(px[i]), std::fabs(py[i])));
+        // The control polygon's length and turning.
+        double length = 0, turning = 0;
+        double px0 = 0, py0 = 0;
+        bool leg = false;
+        for (int i = 1; i < n; ++i) {
+            const double vx = px[i] - px[i - 1], vy = py[i] - py[i - 1];
+            const double l = std::hypot(vx, vy);
+            if (!(l > 0)) continue;
+            if (leg) turning += std::fabs(std::atan2(px0 * vy - py0 * vx, px0 * vx + py0 * vy));
+            px0 = vx, py0 = vy, leg = true;
+            length += l;
         }
-        if (!(d <= boxExtent)) d = boxExtent;  // NaN too
+        if (!(length <= boxExtent)) length = boxExtent;  // NaN too
+        if (!(turning >= 0)) turning = 3.141592653589793;
         curves += 1;
-        roots += std::sqrt(2 * d * scale);
+        // t = 0.5 / scale: sqrt(A L scale / 4).
+        roots += std::sqrt(turning * length * scale * 0.25);
     }
+    // A tolerance below the rounding of the coordinates can not be met: the
+    // subdivision would go on to its depth limit everywhere.
+    const double finest = largest > 0 ? 1.0 / (64 * std::numeric_limits<double>::epsilon() * largest) : scale;
+    if (finest < scale) scale = finest;
     const double left = std::max(budget - curves, budget * 0.25);
     if (!(roots > left)) return scale;
     const double f = left / roots;

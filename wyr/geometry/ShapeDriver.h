@@ -64,6 +64,7 @@ void stroke(Graphics& g, S& source, unsigned flags) {
         Bounded bounded(path, grown(s.clipBox, margin + reach), GUARD_CURVES);
         if (flags & SHAPE_CURVES) {
             agg::conv_curve<Bounded> curves(bounded);
+            curves.approximation_scale(flatteningScale(path, grown(s.clipBox, margin + reach), 1.0));
             strokeInDeviceSpace(g, curves);
         } else {
             strokeInDeviceSpace(g, bounded);
