@@ -42,6 +42,9 @@ if [ "$what" = all ] || [ "$what" = side ]; then
   echo "== images side by side"
   "$JAVA" -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Dwyr.bench.library="$dir/bench/libwyrbench.so" \
     -Djava.awt.headless=true -cp "$classes" com.brenk.wyr.bench.ImageSideBySide
+  echo "== region operations side by side: wyr JNI, RescaleOp, LookupOp, AlphaComposite"
+  "$JAVA" -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Djava.awt.headless=true \
+    -cp "$classes" com.brenk.wyr.bench.RegionOperationsSideBySide
 fi
 
 if [ "$what" = all ] || [ "$what" = blur ]; then

@@ -6,11 +6,12 @@ JAVAC="$JAVA_HOME/bin/javac"
 JOBS="${WYR_JOBS:-$(nproc)}"  # WYR_JOBS limits build and test parallelism on a shared machine
 JUNIT_JAR=/usr/share/java/junit-platform-console-standalone.jar
 
-# Configures and builds one flavour of the native code into a directory.
+# Configures and builds one flavour of the native code into a directory
+# (only WYR_BUILD_TARGET when that is set).
 build_native() {  # dir [cmake args...]
   local dir="$1"; shift
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+  cmake --build "$dir" -j "$JOBS" ${WYR_BUILD_TARGET:+--target "$WYR_BUILD_TARGET"}
 }
 
 # Compiles the Java sources (and tests) into out/.

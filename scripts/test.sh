@@ -6,18 +6,22 @@ set -euo pipefail
 source "$(dirname "$0")/env.sh"
 bash "$ROOT/scripts/bootstrap.sh"
 
-echo "== native build"
+# Each lane's heading carries the minutes and seconds since the start.
+lane() { printf '== [%d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
+SECONDS=0
+
+lane "native build"
 build_native "$ROOT/build"
-echo "== native build with sanitizers"
+lane "native build with sanitizers"
 build_native "$ROOT/build-asan" -DWYR_SANITIZE=ON
 
-echo "== C++ tests"
+lane "C++ tests"
 ctest --test-dir "$ROOT/build" -j "$JOBS" --output-on-failure
-echo "== C++ tests under AddressSanitizer + UBSan"
+lane "C++ tests under AddressSanitizer + UBSan"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$ROOT/build-asan" -j "$JOBS" --output-on-failure
 
-echo "== call fuzzer (fixed seeds) under AddressSanitizer + UBSan"
+lane "call fuzzer (fixed seeds) under AddressSanitizer + UBSan"
 # The slow-call limits are loose while two known faults stay open (dashes and
 # wide pens along geometry far outside the clip take seconds; the fuzzer's
 # transforms stop at a scale of 1e6 because curves under larger shears are
@@ -25,32 +29,32 @@ echo "== call fuzzer (fixed seeds) under AddressSanitizer + UBSan"
 # fails. Longer runs: build-asan/tests/wyr_fuzz --seeds 1-100 --calls 100000
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   "$ROOT/build-asan/tests/wyr_fuzz" --seeds 1-4 --calls 15000 --slow-ms 30000
-echo "== call fuzzer (fixed seeds), plain build"
+lane "call fuzzer (fixed seeds), plain build"
 "$ROOT/build/tests/wyr_fuzz" --seeds 101-104 --calls 40000 --slow-ms 15000
 
-echo "== multi-threaded tests under ThreadSanitizer"
-build_native "$ROOT/build-tsan" -DWYR_TSAN=ON
+lane "multi-threaded tests under ThreadSanitizer"
+WYR_BUILD_TARGET=wyr_thread_tests build_native "$ROOT/build-tsan" -DWYR_TSAN=ON
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  "$ROOT/build-tsan/tests/wyr_tests" --gtest_filter='ImageHold.*:HandleRegistry.*'
+  "$ROOT/build-tsan/tests/wyr_thread_tests"
 
-echo "== library checks"
+lane "library checks"
 bash "$ROOT/scripts/check-libraries.sh" "$ROOT/build"
 
-echo "== Java"
+lane "Java"
 build_java
-echo "== JUnit with -Xcheck:jni"
+lane "JUnit with -Xcheck:jni"
 bash "$ROOT/scripts/test-java.sh" "$ROOT/build"
-echo "== JUnit with -Xcheck:jni against the sanitizer build"
+lane "JUnit with -Xcheck:jni against the sanitizer build"
 bash "$ROOT/scripts/test-java.sh" "$ROOT/build-asan" asan
 
 # Both lanes always run (through bash, so a lost execute bit changes
 # nothing); a missing script is a failure, never a skipped lane.
-for lane in test-windows.sh test-gallery.sh; do
-  if [ ! -f "$ROOT/scripts/$lane" ]; then
-    echo "test: scripts/$lane is missing" >&2
+for script in test-windows.sh test-gallery.sh; do
+  if [ ! -f "$ROOT/scripts/$script" ]; then
+    echo "test: scripts/$script is missing" >&2
     exit 1
   fi
-  echo "== $lane"
-  bash "$ROOT/scripts/$lane"
+  lane "$script"
+  bash "$ROOT/scripts/$script"
 done
-echo "== all tests passed"
+lane "all tests passed"

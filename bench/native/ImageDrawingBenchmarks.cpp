@@ -43,11 +43,23 @@ void BM_ImageRotated(benchmark::State& state) {
     const int hint = int(state.range(0));
     frames(state, c, [&] { c.drawPicture(imageSources().rotated, hint, 1.0f); });
     static const char* names[17] = {"nearest", "bilinear", "bicubic", "spline16", "spline36", "hanning",
-                                    "hamming", "hermite", "kaiser", "quadric", "catrom", "gaussian",
-                                    "bessel", "mitchell", "sinc", "lanczos", "blackman"};
+                                    "hamming", "hermite",  "kaiser",  "quadric",  "catrom",   "gaussian",
+                                    "bessel",  "mitchell", "sinc",    "lanczos",  "blackman"};
     state.SetLabel(names[hint]);
 }
 BENCHMARK(BM_ImageRotated)->DenseRange(0, 16)->Unit(benchmark::kMillisecond);
+
+// The same scale without the rotation: source rows are met in order, so the
+// difference from the rotated case is the cost of scattered reads.
+void BM_ImageScaled(benchmark::State& state) {
+    WyrImageCanvas c;
+    const double k = 1.3, centre = kCanvasSize / 2.0;
+    const double m[6] = {k, 0, 0, k, centre - k * centre, centre - k * centre};
+    const int hint = int(state.range(0));
+    frames(state, c, [&] { c.drawPicture(m, hint, 1.0f); });
+    state.SetLabel(hint ? "x1.3, bilinear" : "x1.3, nearest");
+}
+BENCHMARK(BM_ImageScaled)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_TextureFill(benchmark::State& state) {
     WyrImageCanvas c;
@@ -56,7 +68,8 @@ void BM_TextureFill(benchmark::State& state) {
     const int repeat = state.range(0) ? 0x0202 : 0x0101;
     const bool rotated = state.range(1) != 0;
     frames(state, c, [&] { c.fillTexture(repeat, rotated ? scaled : anchor, 1); });
-    state.SetLabel(std::string(state.range(0) ? "reflect" : "repeat") + (rotated ? ", rotated and scaled, bilinear" : ", 1:1"));
+    state.SetLabel(std::string(state.range(0) ? "reflect" : "repeat") +
+                   (rotated ? ", rotated and scaled, bilinear" : ", 1:1"));
 }
 BENCHMARK(BM_TextureFill)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
@@ -80,7 +93,9 @@ void BM_ForeignImage(benchmark::State& state) {
     jbyteArray dataArray = jni.bytes(data);
     jdoubleArray mArray = jni.doubles(m);
     WYR(setHintValue)(jni.env(), nullptr, c.graphics(), 0xF800, 1);
-    frames(state, c, [&] { WYR(drawAWTImage__I_3I_3D_3B)(jni.env(), nullptr, c.graphics(), infoArray, mArray, dataArray); });
+    frames(state, c, [&] {
+        WYR(drawAWTImage__I_3I_3D_3B)(jni.env(), nullptr, c.graphics(), infoArray, mArray, dataArray);
+    });
     state.SetLabel("1024x1024 3-byte BGR, x0.9, bilinear");
 }
 BENCHMARK(BM_ForeignImage)->Unit(benchmark::kMillisecond);

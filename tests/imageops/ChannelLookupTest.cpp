@@ -120,3 +120,83 @@ TEST(FilterAlpha, KeepsOnlyAlpha) {
     WYR(filterAlpha)(row.jni.env(), nullptr, row.buf.handle, RegionArg({0, 0, 1, 1, 5, 1}).in(row.jni));
     EXPECT_EQ(row.buf.at(0, 0), 0x80000000u);
 }
+
+namespace {
+
+// The tables applied one channel at a time, as written down: premultiplied
+// colour is divided first unless opaque; a channel without table is kept.
+std::uint32_t looked(std::uint32_t v, const std::uint8_t* const t[4], bool premultiplied) {
+    const unsigned a = v >> 24;
+    auto colour = [&](int shift, const std::uint8_t* table) -> std::uint32_t {
+        const unsigned c = (v >> shift) & 0xFF;
+        if (!table) return c;
+        return table[premultiplied && a < 255 ? divTable[a][c] : c];
+    };
+    return (std::uint32_t(t[3] ? t[3][a] : a) << 24) | (colour(16, t[0]) << 16) | (colour(8, t[1]) << 8) |
+           colour(0, t[2]);
+}
+
+}  // namespace
+
+// Large premultiplied regions compose each table with the division once and
+// then look pixels up in the composed table; row-sized regions look up
+// directly. Both must give the tables' bytes for every (alpha, colour) pair
+// in every channel, with one, two equal, three different or missing tables.
+TEST(TransColor, LargeAndSmallPremultipliedRegionsGiveTheTablesBytes) {
+    Lut inv([](int i) { return 255 - i; }), half([](int i) { return i / 2; }), sq([](int i) { return i * i / 255; }),
+        alpha([](int i) { return (i * 3) & 0xFF; });
+    auto bytes = [](const Lut& l) { return reinterpret_cast<const std::uint8_t*>(l.v.data()); };
+    const int width = 768, height = 256;  // 3 x 65,536 pixels
+    std::vector<std::uint32_t> pixels;
+    for (unsigned k = 0; k < 3; ++k)
+        for (unsigned a = 0; a < 256; ++a)
+            for (unsigned c = 0; c < 256; ++c) {
+                unsigned ch[3] = {c, (c * 7 + k) & 0xFF, 255 - c};
+                pixels.push_back((a << 24) | (ch[k] << 16) | (ch[(k + 1) % 3] << 8) | ch[(k + 2) % 3]);
+            }
+    struct Case {
+        Lut *r, *g, *b, *a;
+    };
+    for (const Case& tc : {Case{&inv, &half, &sq, &alpha}, Case{&inv, nullptr, &inv, nullptr},
+                           Case{&sq, &sq, &sq, nullptr}, Case{nullptr, &half, nullptr, &alpha}}) {
+        const std::uint8_t* const t[4] = {tc.r ? bytes(*tc.r) : nullptr, tc.g ? bytes(*tc.g) : nullptr,
+                                          tc.b ? bytes(*tc.b) : nullptr, tc.a ? bytes(*tc.a) : nullptr};
+        for (bool whole : {true, false}) {
+            FakeJni jni;
+            PixelBuffer buf(jni, width, height);
+            buf.allocate();
+            for (int j = 0; j < height; ++j)
+                for (int i = 0; i < width; ++i) buf.at(i, j) = pixels[std::size_t(j) * width + i];
+            auto table = [&](Lut* l) { return l ? jni.bytes(l->v) : nullptr; };
+            for (int j = 0; j < (whole ? 1 : height); ++j) {
+                RegionArg region(whole ? std::vector<jint>{0, 0, width, height, width, height}
+                                       : std::vector<jint>{0, j, width, 1, width, height});
+                WYR(transColor)(jni.env(), nullptr, buf.handle, region.in(jni), table(tc.r), table(tc.g),
+                                table(tc.b), table(tc.a), JNI_TRUE);
+            }
+            for (std::size_t i = 0; i < pixels.size(); ++i)
+                ASSERT_EQ(buf.data().pixels()[i], looked(pixels[i], t, true))
+                    << std::hex << pixels[i] << (whole ? " whole" : " rows");
+            EXPECT_TRUE(jni.balanced());
+        }
+    }
+}
+
+TEST(ApplyLut, LargePremultipliedRegionsGiveTheTablesBytes) {
+    const int side = 256;
+    for (jboolean toSrgb : {JNI_FALSE, JNI_TRUE}) {
+        const std::uint8_t* lut = toSrgb ? linearToSrgbTable : srgbToLinearTable;
+        const std::uint8_t* const t[4] = {lut, lut, lut, nullptr};
+        FakeJni jni;
+        PixelBuffer buf(jni, side, side);
+        buf.allocate();
+        std::vector<std::uint32_t> pixels;
+        for (unsigned a = 0; a < 256; ++a)
+            for (unsigned c = 0; c < 256; ++c) pixels.push_back((a << 24) | (c << 16) | (((c * 7) & 0xFF) << 8) | (255 - c));
+        for (std::size_t i = 0; i < pixels.size(); ++i) buf.data().pixels()[i] = pixels[i];
+        WYR(applyLut)(jni.env(), nullptr, buf.handle, RegionArg({0, 0, side, side, side, side}).in(jni), toSrgb,
+                      JNI_TRUE);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            ASSERT_EQ(buf.data().pixels()[i], looked(pixels[i], t, true)) << std::hex << pixels[i];
+    }
+}

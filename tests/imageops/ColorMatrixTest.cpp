@@ -158,3 +158,23 @@ TEST(ColorMatrix, ShortOrMissingMatricesAndBuffersWithoutPixelsDoNothing) {
     EXPECT_EQ(buf.all(), before);
     EXPECT_TRUE(jni.balanced());
 }
+
+// The premultiplied variant un-premultiplies inside the matrix loop: with a
+// matrix that swaps R and B and keeps alpha, every (alpha, colour) pair, in
+// every place of the row, must come out as the table's straight colour.
+TEST(ColorMatrix, UnpremultiplyingFirstMatchesTheTableOverTheWholeDomain) {
+    Matrix swap(20, 0.0f);
+    swap[2] = swap[6] = swap[10] = swap[18] = 1.0f;
+    std::vector<std::uint32_t> pixels;
+    for (unsigned a = 0; a < 256; ++a)
+        for (unsigned c = 0; c < 256; ++c) pixels.push_back(px(c, (c * 7) & 0xFF, 255 - c, a));
+    pixels.push_back(px(25, 45, 5, 50));  // a tail after the four-pixel groups
+    const std::vector<std::uint32_t> out = run(swap, pixels, JNI_TRUE);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t v = pixels[i];
+        const unsigned a = v >> 24, r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+        const std::uint32_t want = a == 0 ? 0u : a == 255 ? px(r, g, b, a) : px(divTable[a][r], divTable[a][g], divTable[a][b], a);
+        ASSERT_EQ(out[i], want) << std::hex << v;
+        ASSERT_EQ(out[i], reference(swap, v, true)) << std::hex << v;
+    }
+}

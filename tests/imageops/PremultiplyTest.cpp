@@ -131,3 +131,36 @@ TEST(Premultiply, ArrayRegionsMustLieInsideTheArray) {
     WYR(coerceData___3I_3IZ)(jni.env(), nullptr, jni.ints(pixels), RegionArg({9, 4, 1, 1, 10, 5}).in(jni), JNI_TRUE);
     EXPECT_EQ(std::uint32_t(pixels[49]), px(100, 100, 100, 128));
 }
+
+// Every (alpha, colour) pair in each of the four places of a four-pixel
+// group and each colour channel, beside pixels of other alphas: lanes must
+// not leak into each other, and the exact halves that the table rounds down
+// (divTable[50][25] = 127, divTable[210][21] = 25) must stay down wherever
+// they sit.
+TEST(Premultiply, UnpremultiplyMatchesTheTableInEveryLaneAndChannel) {
+    EXPECT_EQ(divTable[50][25], 127);
+    EXPECT_EQ(divTable[50][5], 26);  // the same alpha rounds this half up
+    EXPECT_EQ(divTable[210][21], 25);
+    EXPECT_EQ(divTable[210][7], 9);
+    const unsigned neighbourAlphas[3] = {1, 128, 254};
+    for (unsigned a = 0; a < 256; ++a)
+        for (unsigned c = 0; c < 256; ++c)
+            for (int lane = 0; lane < 4; ++lane)
+                for (int channel = 0; channel < 3; ++channel) {
+                    std::uint32_t group[4];
+                    for (int k = 0; k < 4; ++k) {
+                        const unsigned na = neighbourAlphas[(a + c + unsigned(k)) % 3];
+                        group[k] = px((c * 5 + k) % (na + 1), (c + 3 * k) % (na + 1), (a + k) % (na + 1), na);
+                    }
+                    unsigned ch[3] = {(c * 7) & 0xFF, 255 - c, 0};
+                    ch[channel] = c;
+                    ch[(channel + 1) % 3] = (c * 7) & 0xFF;
+                    ch[(channel + 2) % 3] = 255 - c;
+                    group[lane] = px(ch[0], ch[1], ch[2], a);
+                    std::uint32_t out[4] = {group[0], group[1], group[2], group[3]};
+                    unpremultiplyRow(out, 4);
+                    for (int k = 0; k < 4; ++k)
+                        ASSERT_EQ(out[k], unpremultipliedByTable(group[k]))
+                            << std::hex << group[k] << " lane " << lane << " channel " << channel;
+                }
+}

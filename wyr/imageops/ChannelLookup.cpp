@@ -1,5 +1,8 @@
 #include "wyr/imageops/ChannelLookup.h"
 
+#include <memory>
+#include <new>
+
 #include "wyr/core/LookupTables.h"
 
 namespace wyr {
@@ -48,6 +51,73 @@ void lookupRows(const Region& r, const PlacedTables& t, bool keepR, bool keepG, 
     }
 }
 
+// For premultiplied pixels, each colour table composed with divTable: entry
+// [a][c] is the table's byte for colour c at alpha a (entry 255 reads the
+// table at c, since opaque colour is not divided). The index a·256 + c is
+// then a shift and a mask of the pixel, and a pixel is three byte reads and
+// one placed read, as fast as straight lookups. Building a composed table
+// costs about as much as 64 K pixels, so small regions keep the direct path.
+constexpr std::size_t kComposedEntries = 256 * 256;
+
+void composeWithDivision(std::uint8_t* out, const std::uint8_t* table) noexcept {
+    for (int a = 0; a < 255; ++a)
+        for (int c = 0; c < 256; ++c) out[a * 256 + c] = table[divTable[a][c]];
+    for (int c = 0; c < 256; ++c) out[255 * 256 + c] = table[c];
+}
+
+void keepPremultiplied(std::uint8_t* out) noexcept {
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c) out[a * 256 + c] = std::uint8_t(c);
+}
+
+void composedRows(const Region& r, const std::uint32_t* placedAlpha, const std::uint8_t* red,
+                  const std::uint8_t* green, const std::uint8_t* blue) noexcept {
+    for (int j = 0; j < r.height; ++j) {
+        std::uint32_t* __restrict p = r.row(j);
+        for (int i = 0; i < r.width; ++i) {
+            const std::uint32_t v = p[i];
+            const std::uint32_t alphaRow = (v >> 16) & 0xFF00u;
+            p[i] = placedAlpha[v >> 24] | (std::uint32_t(red[v >> 16]) << 16) |
+                   (std::uint32_t(green[alphaRow | ((v >> 8) & 0xFF)]) << 8) | blue[alphaRow | (v & 0xFF)];
+        }
+    }
+}
+
+// False when the region is small or memory is short; then nothing is done.
+bool lookupComposed(const Region& r, const ChannelTables& t, const PlacedTables& placed) noexcept {
+    const std::uint8_t* colour[3] = {t.red, t.green, t.blue};
+    int distinct = 0;
+    bool anyMissing = false;
+    for (int k = 0; k < 3; ++k) {
+        if (!colour[k]) anyMissing = true;
+        else if (!(k > 0 && colour[k] == colour[k - 1]) && !(k > 1 && colour[k] == colour[0])) ++distinct;
+    }
+    if (distinct == 0) return false;
+    if (std::uint64_t(r.width) * std::uint64_t(r.height) < std::uint64_t(distinct) * kComposedEntries) return false;
+    const int count = distinct + (anyMissing ? 1 : 0);
+    std::unique_ptr<std::uint8_t[]> store(new (std::nothrow) std::uint8_t[count * kComposedEntries]);
+    if (!store) return false;
+    const std::uint8_t* composed[3] = {};
+    int used = 0;
+    std::uint8_t* kept = nullptr;
+    if (anyMissing) {
+        kept = store.get() + std::size_t(used++) * kComposedEntries;
+        keepPremultiplied(kept);
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (!colour[k]) composed[k] = kept;
+        else if (k > 0 && colour[k] == colour[k - 1]) composed[k] = composed[k - 1];
+        else if (k > 1 && colour[k] == colour[0]) composed[k] = composed[0];
+        else {
+            std::uint8_t* out = store.get() + std::size_t(used++) * kComposedEntries;
+            composeWithDivision(out, colour[k]);
+            composed[k] = out;
+        }
+    }
+    composedRows(r, placed.a, composed[0], composed[1], composed[2]);
+    return true;
+}
+
 }  // namespace
 
 void lookupRegion(const Region& r, const ChannelTables& t, bool premultiplied) noexcept {
@@ -58,8 +128,8 @@ void lookupRegion(const Region& r, const ChannelTables& t, bool premultiplied) n
     const std::uint8_t* blue = t.blue ? t.blue : id;
     const std::uint8_t* alpha = t.alpha ? t.alpha : id;
     const PlacedTables placed(red, green, blue, alpha);
-    if (premultiplied) lookupRows<true>(r, placed, !t.red, !t.green, !t.blue);
-    else lookupRows<false>(r, placed, false, false, false);
+    if (!premultiplied) lookupRows<false>(r, placed, false, false, false);
+    else if (!lookupComposed(r, t, placed)) lookupRows<true>(r, placed, !t.red, !t.green, !t.blue);
 }
 
 }  // namespace wyr

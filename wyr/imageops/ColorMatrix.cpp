@@ -9,6 +9,7 @@
 
 #include "wyr/imageops/ByteMath.h"
 #include "wyr/imageops/Premultiply.h"
+#include "wyr/imageops/UnpremultiplyLanes.h"
 
 namespace wyr {
 
@@ -36,34 +37,31 @@ inline std::uint32_t clampShifted(std::int64_t s) noexcept {
 }
 
 #if defined(__SSE2__)
-// One output channel of four pixels. pixel lanes hold B, G, R, A of two
-// pixels each; hi and lo are that channel's coefficients split as F = 256 *
-// hi + lo (lo in 0..255, hi a signed 16-bit value), in the same lane order.
-// The sums wrap in 32 bits, which is exact because the whole sum fits.
-inline __m128i channel4(__m128i lo2, __m128i hi2, __m128i coefHi, __m128i coefLo, __m128i offset) noexcept {
-    const __m128i a = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(lo2, coefHi), 8), _mm_madd_epi16(lo2, coefLo));
-    const __m128i b = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(hi2, coefHi), 8), _mm_madd_epi16(hi2, coefLo));
-    const __m128 af = _mm_castsi128_ps(a), bf = _mm_castsi128_ps(b);
-    const __m128i even = _mm_castps_si128(_mm_shuffle_ps(af, bf, _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m128i odd = _mm_castps_si128(_mm_shuffle_ps(af, bf, _MM_SHUFFLE(3, 1, 3, 1)));
-    return _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(even, odd), offset), 16);
-}
+// One output row of the matrix for four pixels, from their colour packed in
+// pairs of 16-bit lanes: rg = R | G << 16 and ba = B | A << 16. Each
+// coefficient is split as F = 256 * hi + lo (lo in 0..255, hi a signed 16-bit
+// value), one pmaddwd per pair and half. The sums wrap in 32 bits, which is
+// exact because the whole sum fits.
+struct RowLanes {
+    __m128i hiRG, hiBA, loRG, loBA, offset;
 
-struct Lanes {
-    __m128i hi, lo, offset;
-};
-
-// Row k of the matrix (R, G, B, A coefficients) in B, G, R, A lane order.
-Lanes lanesOf(const std::int32_t* f) noexcept {
-    const std::int32_t byLane[4] = {f[2], f[1], f[0], f[3]};
-    short h[4], l[4];
-    for (int i = 0; i < 4; ++i) {
-        h[i] = short(byLane[i] >> 8);
-        l[i] = short(byLane[i] & 0xFF);
+    explicit RowLanes(const std::int32_t* f) noexcept {
+        auto pair = [](std::int32_t low, std::int32_t high) {
+            return _mm_set1_epi32(int((std::uint32_t(high) << 16) | (std::uint32_t(low) & 0xFFFFu)));
+        };
+        hiRG = pair(f[0] >> 8, f[1] >> 8);
+        hiBA = pair(f[2] >> 8, f[3] >> 8);
+        loRG = pair(f[0] & 0xFF, f[1] & 0xFF);
+        loBA = pair(f[2] & 0xFF, f[3] & 0xFF);
+        offset = _mm_set1_epi32(f[4]);
     }
-    return {_mm_setr_epi16(h[0], h[1], h[2], h[3], h[0], h[1], h[2], h[3]),
-            _mm_setr_epi16(l[0], l[1], l[2], l[3], l[0], l[1], l[2], l[3]), _mm_set1_epi32(f[4])};
-}
+
+    [[gnu::always_inline]] __m128i operator()(__m128i rg, __m128i ba) const noexcept {
+        const __m128i high = _mm_add_epi32(_mm_madd_epi16(rg, hiRG), _mm_madd_epi16(ba, hiBA));
+        const __m128i low = _mm_add_epi32(_mm_madd_epi16(rg, loRG), _mm_madd_epi16(ba, loBA));
+        return _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(high, 8), low), offset), 16);
+    }
+};
 #endif
 
 }  // namespace
@@ -99,45 +97,68 @@ std::uint32_t ColorMatrix::pixel(std::uint32_t v) const noexcept {
     return (outA << 24) | (sum(0) << 16) | (sum(1) << 8) | sum(2);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// The matrix on four pixels at a time, with its lanes set up once per row.
+struct FourPixels {
+    RowLanes lr, lg, lb, la;
+    __m128i transparent, colourOffsets, keepAlphaOnly;
+    bool constantColour;
+    // A' = A, as most matrices have it: alpha passes through untouched.
+    bool alphaKept;
+
+    FourPixels(const std::int32_t* f, std::uint32_t transparentPixel, bool constant) noexcept
+        : lr(f), lg(f + 5), lb(f + 10), la(f + 15), transparent(_mm_set1_epi32(int(transparentPixel))),
+          colourOffsets(_mm_set1_epi32(int(transparentPixel & 0x00FFFFFFu))),
+          keepAlphaOnly(constant ? alphaByteMask() : _mm_set1_epi32(-1)), constantColour(constant),
+          alphaKept(f[15] == 0 && f[16] == 0 && f[17] == 0 && f[18] == 65536 && f[19] == 0) {}
+
+    // v is the pixels as they were (for their alpha), c their colour.
+    [[gnu::always_inline]] __m128i operator()(__m128i v, ColourPairs c) const noexcept {
+        const __m128i rg = c.rg, ba = c.ba;
+        const __m128i r = lr(rg, ba), g = lg(rg, ba), b = lb(rg, ba);
+        const __m128i a = alphaKept ? _mm_srli_epi32(v, 24) : la(rg, ba);
+        // Saturating packs clamp to 0..255 on the way back to pixels.
+        __m128i out = lanes::interleave(b, g, r, a);
+        out = _mm_or_si128(_mm_and_si128(out, keepAlphaOnly), constantColour ? colourOffsets : _mm_setzero_si128());
+        const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(v, alphaByteMask()), _mm_setzero_si128());
+        return select(clear, transparent, out);
+    }
+};
+
+}  // namespace
+#endif
+
+template <bool Unpremultiply>
 void ColorMatrix::applyRow(std::uint32_t* p, int n) const noexcept {
     int i = 0;
 #if defined(__SSE2__)
     if (narrow_) {
-        const Lanes lr = lanesOf(f_), lg = lanesOf(f_ + 5), lb = lanesOf(f_ + 10), la = lanesOf(f_ + 15);
-        const __m128i transparent = _mm_set1_epi32(int(transparent_));
-        const __m128i colourOffsets = _mm_set1_epi32(int(transparent_ & 0x00FFFFFFu));
-        const __m128i alphaMask = alphaByteMask();
-        const __m128i keepAlphaOnly = constantColour_ ? alphaMask : _mm_set1_epi32(-1);
+        const FourPixels four(f_, transparent_, constantColour_);
         for (; i + 4 <= n; i += 4) {
             __m128i* q = reinterpret_cast<__m128i*>(p + i);
             const __m128i v = _mm_loadu_si128(q);
-            const __m128i lo2 = widenLow(v), hi2 = widenHigh(v);
-            const __m128i r = channel4(lo2, hi2, lr.hi, lr.lo, lr.offset);
-            const __m128i g = channel4(lo2, hi2, lg.hi, lg.lo, lg.offset);
-            const __m128i b = channel4(lo2, hi2, lb.hi, lb.lo, lb.offset);
-            const __m128i a = channel4(lo2, hi2, la.hi, la.lo, la.offset);
-            // Saturating packs clamp to 0..255; then a 4 x 4 byte transpose
-            // from planes (B, R, G, A) to pixels.
-            const __m128i planes = _mm_packus_epi16(_mm_packs_epi32(b, r), _mm_packs_epi32(g, a));
-            const __m128i pairs = _mm_unpacklo_epi8(planes, _mm_srli_si128(planes, 8));
-            __m128i out = _mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8));
-            out = _mm_or_si128(_mm_and_si128(out, keepAlphaOnly),
-                               constantColour_ ? colourOffsets : _mm_setzero_si128());
-            const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(v, alphaMask), _mm_setzero_si128());
-            _mm_storeu_si128(q, select(clear, transparent, out));
+            // Straight colour goes into the matrix without a trip to memory.
+            const ColourPairs c =
+                Unpremultiply && !opaqueOrClear4(v) ? unpremultipliedPairs(v, p + i) : colourPairs(v);
+            _mm_storeu_si128(q, four(v, c));
         }
     }
 #endif
-    for (; i < n; ++i) p[i] = (p[i] >> 24) == 0 ? transparent_ : pixel(p[i]);
+    for (; i < n; ++i) {
+        const std::uint32_t v = Unpremultiply ? unpremultiplied(p[i]) : p[i];
+        p[i] = (v >> 24) == 0 ? transparent_ : pixel(v);
+    }
 }
 
 void ColorMatrix::apply(const Region& r, bool premultiplied) const noexcept {
     for (int j = 0; j < r.height; ++j) {
         std::uint32_t* p = r.row(j);
-        // Transparent pixels are replaced whole, so un-premultiplying in place
-        // first changes nothing the matrix does not overwrite.
-        if (premultiplied) unpremultiplyRow(p, r.width);
-        applyRow(p, r.width);
+        // Transparent pixels are replaced whole, so un-premultiplying them
+        // changes nothing the matrix does not overwrite.
+        if (premultiplied) applyRow<true>(p, r.width);
+        else applyRow<false>(p, r.width);
     }
 }
 

@@ -30,6 +30,7 @@ public:
     bool fitsNarrowSums() const noexcept { return narrow_; }
 
 private:
+    template <bool Unpremultiply>
     void applyRow(std::uint32_t* p, int n) const noexcept;
 
     std::int32_t f_[20];

@@ -11,6 +11,35 @@ namespace wyr {
 // How one axis of the image continues beyond its edge.
 enum class ImageEdge { Clamp, Repeat, Reflect };
 
+// AGG's forward-adjusted dda2_line_interpolator (y1 to y2 in count steps,
+// the remainder spread over the steps), stepping without a branch: whether a
+// step carries depends on the data, and a mispredicted jump per axis and pixel
+// cost more than the sampling itself.
+class SpanLine {
+public:
+    SpanLine() noexcept = default;
+    SpanLine(int y1, int y2, int count) noexcept
+        : cnt_(count <= 0 ? 1 : count), lft_((y2 - y1) / cnt_), rem_((y2 - y1) % cnt_), mod_(rem_), y_(y1) {
+        if (mod_ <= 0) {
+            mod_ += count;
+            rem_ += count;
+            --lft_;
+        }
+        mod_ -= count;
+    }
+    [[gnu::always_inline]] void operator++() noexcept {
+        mod_ += rem_;
+        y_ += lft_;
+        const int carry = -int(mod_ > 0);
+        mod_ -= cnt_ & carry;
+        y_ -= carry;
+    }
+    int y() const noexcept { return y_; }
+
+private:
+    int cnt_ = 1, lft_ = 0, rem_ = 0, mod_ = 0, y_ = 0;
+};
+
 // span_interpolator_linear (8 subpixel bits over an affine matrix from
 // device to image space) that never leaves the range its 24.8 fixed point
 // holds. A span is interpolated linearly between its two ends, as AGG does,
@@ -33,8 +62,7 @@ public:
     // How far beyond a clamped image a mapped pixel may lie.
     static constexpr double kClampMargin = 64.0;
 
-    ImageInterpolator(const agg::trans_affine& deviceToImage, int width, int height, ImageEdge x,
-                      ImageEdge y) noexcept
+    ImageInterpolator(const agg::trans_affine& deviceToImage, int width, int height, ImageEdge x, ImageEdge y) noexcept
         : m_(deviceToImage), axis_{Axis(width, x), Axis(height, y)} {}
 
     const trans_type& transformer() const noexcept { return m_; }
@@ -48,17 +76,15 @@ public:
         x1 -= sx, x2 -= sx, y1 -= sy, y2 -= sy;
         linear_ = inLinearRange(x1) && inLinearRange(x2) && inLinearRange(y1) && inLinearRange(y2);
         if (linear_) {
-            lx_ = agg::dda2_line_interpolator(agg::iround(x1 * kScale), agg::iround(x2 * kScale),
-                                              int(len));
-            ly_ = agg::dda2_line_interpolator(agg::iround(y1 * kScale), agg::iround(y2 * kScale),
-                                              int(len));
+            lx_ = SpanLine(agg::iround(x1 * kScale), agg::iround(x2 * kScale), int(len));
+            ly_ = SpanLine(agg::iround(y1 * kScale), agg::iround(y2 * kScale), int(len));
             return;
         }
         px_ = x;
         py_ = y;
     }
 
-    void operator++() noexcept {
+    [[gnu::always_inline]] void operator++() noexcept {
         if (linear_) {
             ++lx_;
             ++ly_;
@@ -67,7 +93,7 @@ public:
         }
     }
 
-    void coordinates(int* x, int* y) const noexcept {
+    [[gnu::always_inline]] void coordinates(int* x, int* y) const noexcept {
         if (linear_) {
             *x = lx_.y();
             *y = ly_.y();
@@ -81,6 +107,9 @@ public:
 
     // Whether the last span was interpolated (for tests).
     bool linear() const noexcept { return linear_; }
+    // The two lines of a linear span, for loops that step them as locals.
+    const SpanLine& xLine() const noexcept { return lx_; }
+    const SpanLine& yLine() const noexcept { return ly_; }
 
 private:
     struct Axis {
@@ -100,7 +129,8 @@ private:
         // One pixel's coordinate, brought within reach of the image.
         double bring(double v) const noexcept {
             if (!std::isfinite(v)) return 0;
-            if (edge == ImageEdge::Clamp) return v < -kClampMargin ? -kClampMargin : (v > size + kClampMargin ? size + kClampMargin : v);
+            if (edge == ImageEdge::Clamp)
+                return v < -kClampMargin ? -kClampMargin : (v > size + kClampMargin ? size + kClampMargin : v);
             const double r = reduced(v);
             // A reflected tile mirrors about its middle; the kernels are
             // symmetric, so the mirrored point samples the same.
@@ -117,7 +147,7 @@ private:
     agg::trans_affine m_;
     Axis axis_[2];
     bool linear_ = true;
-    agg::dda2_line_interpolator lx_, ly_;
+    SpanLine lx_, ly_;
     double px_ = 0, py_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "wyr/paint/ImageRendering.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -10,12 +11,16 @@
 #include <agg_span_image_filter_rgba.h>
 
 #include "wyr/paint/CoverageSweep.h"
+#include "wyr/paint/ImageBilinearSpanGenerator.h"
+#include "wyr/paint/ImageDirectRenderer.h"
 #include "wyr/paint/ImageFilterSpanGenerator.h"
 #include "wyr/paint/ImageInterpolator.h"
+#include "wyr/paint/ImageNearestSpanGenerator.h"
 #include "wyr/paint/ImageRowCache.h"
 #include "wyr/paint/ImageRowSource.h"
 #include "wyr/paint/ImageSampling.h"
 #include "wyr/paint/PaintTarget.h"
+#include "wyr/paint/TranslatedImageRenderer.h"
 #include "wyr/paint/TranslatedImageSpanGenerator.h"
 
 namespace wyr {
@@ -149,6 +154,13 @@ void withAccessor(ImageRowSource& src, ImageEdge ex, ImageEdge ey, F&& f) {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> fastPaths{true};
+}  // namespace
+
+bool imageFastPaths() noexcept { return fastPaths.load(std::memory_order_relaxed); }
+void setImageFastPaths(bool on) noexcept { fastPaths.store(on, std::memory_order_relaxed); }
+
 bool deviceToImage(const agg::trans_affine& m, agg::trans_affine& inverse) noexcept {
     if (!finite(m)) return false;
     const double scale = std::max({std::fabs(m.sx), std::fabs(m.shy), std::fabs(m.shx), std::fabs(m.sy)});
@@ -170,7 +182,8 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap) {
     if (!ras.rewind_scanlines()) return;  // nothing covered
     const DeviceBox box{ras.min_x(), ras.min_y(), ras.max_x() + 1, ras.max_y() + 1};
 
-    const bool tiled = (xWrap == WRAP_REPEAT || xWrap == WRAP_REFLECT) && (yWrap == WRAP_REPEAT || yWrap == WRAP_REFLECT);
+    const bool tiled =
+        (xWrap == WRAP_REPEAT || xWrap == WRAP_REFLECT) && (yWrap == WRAP_REPEAT || yWrap == WRAP_REFLECT);
     const ImageEdge ex = tiled ? edgeOf(xWrap) : ImageEdge::Clamp;
     const ImageEdge ey = tiled ? edgeOf(yWrap) : ImageEdge::Clamp;
     const float extraAlpha = s.composite->extraAlpha();
@@ -195,7 +208,12 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap) {
         if (!rows.ok()) return;
         TranslatedImageSpanGenerator gen(rows, tx, ty, ex, ey, ImageRowCache::opacityOf(extraAlpha),
                                          sourcePremultiplied);
-        sweepSpans(g, target, gen);  // clamps colour to alpha itself
+        if (target.pixels().op() == COMP_OP_SRC_OVER && imageFastPaths()) {
+            TranslatedImageRenderer ren(target, gen);
+            sweepCoverage(g, ren);
+        } else {
+            sweepSpans(g, target, gen);  // clamps colour to alpha itself
+        }
         return;
     }
 
@@ -230,6 +248,28 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap) {
     if (!rows.ok()) return;
     ImageRowSource source(rows);
     ImageInterpolator interpolator(inv, d.width, d.height, ex, ey);
+
+    if (sampling == ImageSampling::Nearest && ex == ImageEdge::Clamp && imageFastPaths()) {
+        ImageNearestSpanGenerator gen(rows, interpolator, premultiplied);
+        if (target.pixels().op() == COMP_OP_SRC_OVER) {
+            ImageDirectRenderer<ImageNearestSpanGenerator> ren(target, gen);
+            sweepCoverage(g, ren);
+        } else {
+            sweepSpans(g, target, gen);
+        }
+        return;
+    }
+    if (sampling == ImageSampling::Bilinear && ex == ImageEdge::Clamp && imageFastPaths()) {
+        // Rows are premultiplied here (every sampling but nearest asks for it).
+        ImageBilinearSpanGenerator gen(rows, interpolator);
+        if (target.pixels().op() == COMP_OP_SRC_OVER) {
+            ImageDirectRenderer<ImageBilinearSpanGenerator> ren(target, gen);
+            sweepCoverage(g, ren);
+        } else {
+            sweepSpans(g, target, gen);
+        }
+        return;
+    }
 
     withAccessor(source, ex, ey, [&](auto& accessor) {
         using Accessor = std::decay_t<decltype(accessor)>;

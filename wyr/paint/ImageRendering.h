@@ -29,4 +29,10 @@ bool deviceToImage(const agg::trans_affine& m, agg::trans_affine& inverse) noexc
 // else is sampled as the interpolation hint says.
 void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap);
 
+// The direct paths (rows blended without a colour span between, whole-pixel
+// bilinear fetches) are on by default; tests turn them off to compare their
+// bytes with the general span path's.
+bool imageFastPaths() noexcept;
+void setImageFastPaths(bool on) noexcept;
+
 }  // namespace wyr

@@ -65,6 +65,33 @@ public:
         if (opacity_ != 255) fade(span, len);
     }
 
+    // The source pixels that device pixels x .. x + len - 1 of row y show,
+    // when they are consecutive pixels of one source row read forwards (a run
+    // inside the image, or a tile's forward part): their address, with n the
+    // run's length. Otherwise null, with n the length of the run (an edge
+    // pixel repeated, a reflected part) that generate() must produce.
+    const std::uint8_t* forwardRun(int x, int y, unsigned len, unsigned& n) noexcept {
+        const std::int64_t w = rows_->width();
+        const std::int64_t sx = std::int64_t(x) - tx_;
+        const std::int64_t c = wrap(sx, w, ex_);
+        std::int64_t run;
+        bool forward = false;
+        if (ex_ == ImageEdge::Clamp && (sx < 0 || sx >= w)) {
+            run = sx < 0 ? -sx : std::int64_t(len);
+        } else if (ex_ == ImageEdge::Reflect && (((sx % (2 * w)) + 2 * w) % (2 * w)) >= w) {
+            run = c + 1;
+        } else {
+            run = w - c;
+            forward = true;
+        }
+        n = unsigned(std::min<std::int64_t>(run, len));
+        if (!forward) return nullptr;
+        return rows_->row(int(wrap(std::int64_t(y) - ty_, rows_->height(), ey_))) + 4 * c;
+    }
+
+    unsigned opacity() const noexcept { return opacity_; }
+    bool premultiplied() const noexcept { return premultiplied_; }
+
     // Source coordinate v of an axis of the given size, continued by edge.
     static std::int64_t wrap(std::int64_t v, std::int64_t size, ImageEdge e) noexcept {
         switch (e) {
