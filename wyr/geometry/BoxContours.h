@@ -19,6 +19,32 @@ namespace wyr {
 // for the non-zero rule no more than the other contours' edges could wind
 // against them, for even-odd the parity. A million such dashes then cost
 // the rasterizer one rectangle instead of a million.
+// A few elements in place, more on the heap: the common contour (a move_to
+// and then a line off the boundary) costs no allocation.
+template <class T, std::size_t N = 32>
+class SmallBuffer {
+public:
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    void clear() noexcept { size_ = 0, more_.clear(); }
+    // May throw std::bad_alloc past N elements.
+    void push_back(const T& v) {
+        if (size_ < N)
+            local_[size_] = v;
+        else
+            more_.push_back(v);
+        ++size_;
+    }
+    const T& operator[](std::size_t i) const noexcept { return i < N ? local_[i] : more_[i - N]; }
+    const T& front() const noexcept { return (*this)[0]; }
+    const T& back() const noexcept { return (*this)[size_ - 1]; }
+
+private:
+    T local_[N];
+    std::vector<T> more_;
+    std::size_t size_ = 0;
+};
+
 template <class S>
 class BoxContours {
 public:
@@ -175,8 +201,8 @@ private:
     S* source_;
     GuardBox box_;
     bool nonZero_;
-    std::vector<Point> held_;
-    std::vector<Out> queue_;
+    SmallBuffer<Point> held_;
+    SmallBuffer<Out> queue_;
     std::size_t out_ = 0;
     bool holding_ = false, ended_ = false;
     double winding_ = 0, otherEdges_ = 0, boxes_ = 0;
