@@ -6,9 +6,11 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "wyr/imageops/ImageDescriptor.h"
+#include "wyr/imageops/RowKernels.h"
 #include "wyr/imageops/RowReader.h"
 
 namespace {
@@ -22,6 +24,7 @@ struct Layout {
     bool direct;
     int alphaMode, transparentPixel;
     bool alphaData;
+    int paletteSize = 256;
 };
 
 const Layout kLayouts[] = {
@@ -33,11 +36,13 @@ const Layout kLayouts[] = {
     {"swt 8-bit direct", 0, 8, true, -1, -1, false},
     {"swt 16-bit direct", 0, 16, true, -1, -1, false},
     {"swt 16-bit indexed", 0, 16, false, -1, -1, false},
+    {"swt 16-bit indexed, 65536 entries", 0, 16, false, -1, -1, false, 65536},
     {"swt 24-bit direct", 0, 24, true, -1, -1, false},
     {"swt 24-bit direct + alpha data", 0, 24, true, -1, -1, true},
     {"swt 24-bit indexed", 0, 24, false, -1, -1, false},
     {"swt 32-bit direct", 0, 32, true, -1, -1, false},
     {"swt 32-bit indexed", 0, 32, false, -1, -1, false},
+    {"swt 24-bit indexed, values inside", 0, 24, false, -1, -1, false, -256},
     {"1 int rgb", 1, 32, false, 0, -1, false},
     {"2 int argb", 2, 32, false, 0, -1, false},
     {"4 int bgr", 4, 32, false, 0, -1, false},
@@ -53,16 +58,22 @@ int bytesPerPixelTimes8(const Layout& l) {
     return int(wyr::imageRowBytes(l.kind, 0, 1)) * 8;
 }
 
+// Range 0: the layout; range 1: the loops (RowKernels: 0 the reference
+// loops, 2 the fastest this CPU has, clamped to it).
 void BM_RowReader(benchmark::State& state) {
     const Layout& l = kLayouts[state.range(0)];
+    const wyr::RowKernels level = wyr::setRowKernels(wyr::RowKernels(state.range(1)));
     const int bytesPerLine = (kWidth * bytesPerPixelTimes8(l) / 8 + 3) & ~3;
     std::vector<std::uint8_t> data(std::size_t(bytesPerLine) * kRows), alpha(std::size_t(kWidth) * kRows);
     std::mt19937 rng(1);
     for (auto& b : data) b = std::uint8_t(rng());
     for (auto& b : alpha) b = std::uint8_t(rng());
-    // Indexed palettes cover 256 entries; wider values mostly fall past the end (black).
-    std::vector<std::int32_t> palette(256);
+    // Indexed palettes cover 256 entries unless the layout says otherwise; wider values mostly fall past the end (black).
+    // A negative size: 256 entries, every value of the data made to fall inside.
+    std::vector<std::int32_t> palette(std::size_t(l.paletteSize < 0 ? -l.paletteSize : l.paletteSize));
     for (auto& p : palette) p = std::int32_t(rng());
+    if (l.paletteSize < 0)
+        for (std::size_t i = 0; i < data.size(); ++i) if (i % 3 != 2) data[i] = 0;
     const std::vector<std::int32_t> masks = l.depth == 16 ? std::vector<std::int32_t>{0x7C00, -7, 0x03E0, -2, 0x1F, 3}
                                                           : std::vector<std::int32_t>{0xFF0000, -16, 0xFF00, -8, 0xFF, 0};
     wyr::ImageDescriptor d;
@@ -81,9 +92,12 @@ void BM_RowReader(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kRows * 4 * kWidth);
-    state.SetLabel(l.name);
+    static const char* const kLevels[] = {"reference", "portable", "avx2"};
+    state.SetLabel(std::string(l.name) + ", " + kLevels[int(level)] + " loops");
+    wyr::setRowKernels(wyr::supportedRowKernels());
 }
-BENCHMARK(BM_RowReader)->DenseRange(0, int(sizeof(kLayouts) / sizeof(kLayouts[0])) - 1);
+BENCHMARK(BM_RowReader)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(sizeof(kLayouts) / sizeof(kLayouts[0])) - 1, 1), {2, 1, 0}});
 
 // The same output bytes copied: 16 rows of 4 KiB.
 void BM_RowReaderMemcpy(benchmark::State& state) {

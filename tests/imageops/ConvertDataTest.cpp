@@ -180,3 +180,30 @@ TEST(ConvertData, HostileValuesConvertSoundly) {
     EXPECT_EQ(std::uint32_t(s.pixels[5]), 0xFF000000u);
     EXPECT_TRUE(jni.balanced());
 }
+
+TEST(ConvertData, LargeImagesStreamedOutMatchTheRowReader) {
+    // 1023 x 700 at 8 bits: past the size from which rows are streamed, with
+    // an odd width so rows start at every 16-byte offset of the output array.
+    FakeJni jni;
+    const int w = 1023, h = 700, bpl = 1025;
+    SwtImage s;
+    s.info = {0, w, h, 8, bpl, -1, 7};
+    s.data.resize(std::size_t(bpl) * (h - 1) + w);
+    for (std::size_t i = 0; i < s.data.size(); ++i) s.data[i] = jbyte(i * 2654435761u >> 13);
+    s.palette.resize(200);
+    for (std::size_t i = 0; i < s.palette.size(); ++i) s.palette[i] = jint(i * 0x010305u);
+    s.pixels.assign(std::size_t(w) * h, 0x5A5A5A5A);
+    ASSERT_TRUE(s.convert(jni));
+    for (int y = 0; y < h; y += 37)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t v = std::uint8_t(s.data[std::size_t(y) * bpl + x]);
+            const std::uint32_t rgb = v < 200 ? (v * 0x010305u) & 0xFFFFFF : 0;
+            ASSERT_EQ(std::uint32_t(s.pixels[std::size_t(y) * w + x]), rgb | (v == 7 ? 0u : 0xFF000000u))
+                << x << "," << y;
+        }
+    EXPECT_EQ(std::uint32_t(s.pixels.back()), [&] {
+        const std::uint32_t v = std::uint8_t(s.data.back());
+        return (v < 200 ? (v * 0x010305u) & 0xFFFFFF : 0) | (v == 7 ? 0u : 0xFF000000u);
+    }());
+    EXPECT_TRUE(jni.balanced());
+}

@@ -65,6 +65,89 @@ TEST(AllocationsPerCall, FillsAndStateCallsAllocateNothingAfterWarmUp) {
     }
 }
 
+// Curves, strokes and dashes: the flatteners, the stroker and the dash
+// generator are kept with the image, so a call after the first reuses their
+// vectors. Each case runs under an identity and a scaling transform (the
+// stroke is then built in user space).
+TEST(AllocationsPerCall, CurvesStrokesAndDashesAllocateNothingAfterWarmUp) {
+    PaintCanvas c(200, 160);
+    std::vector<jint> xs = {10, 150, 60, 190, 20}, ys = {5, 40, 150, 90, 120};
+    jintArray jx = c.jni.ints(xs), jy = c.jni.ints(ys);
+    JPath curved;
+    curved.move(10, 10).cubic(200, 0, -40, 160, 150, 150).quad(180, 20, 60, 30).close();
+    jbyteArray types = c.jni.bytes(curved.types);
+    jdoubleArray coords = c.jni.doubles(curved.coords);
+    std::vector<jfloat> dash = {7.0f, 3.0f, 1.5f, 3.0f};
+    jfloatArray jdash = c.jni.floats(dash);
+    struct Case {
+        const char* what;
+        jint cap, join;
+        bool dashed;
+        void (*call)(PaintCanvas&, jintArray, jintArray, jbyteArray, jdoubleArray, int);
+    };
+    const Case cases[] = {
+        {"fillOval", 2, 0, false,
+         [](PaintCanvas& k, jintArray, jintArray, jbyteArray, jdoubleArray, int i) {
+             WYR(fillOval)(k.env(), nullptr, k.graphics, 10 + i, 12, 120 - i, 90);
+         }},
+        {"fillRoundRect", 2, 0, false,
+         [](PaintCanvas& k, jintArray, jintArray, jbyteArray, jdoubleArray, int i) {
+             WYR(fillRoundRect)(k.env(), nullptr, k.graphics, 10, 12 + i, 120, 90, 30, 20);
+         }},
+        {"drawPath, curved fill", 2, 0, false,
+         [](PaintCanvas& k, jintArray, jintArray, jbyteArray t, jdoubleArray xy, int i) {
+             WYR(drawPath)(k.env(), nullptr, k.graphics, 4, t, xy, i & 1 ? JNI_TRUE : JNI_FALSE, 1);
+         }},
+        {"drawPath, curved stroke", 1, 1, false,
+         [](PaintCanvas& k, jintArray, jintArray, jbyteArray t, jdoubleArray xy, int) {
+             WYR(drawPath)(k.env(), nullptr, k.graphics, 4, t, xy, JNI_TRUE, 2);
+         }},
+        {"drawPath, curved dashed stroke", 0, 2, true,
+         [](PaintCanvas& k, jintArray, jintArray, jbyteArray t, jdoubleArray xy, int) {
+             WYR(drawPath)(k.env(), nullptr, k.graphics, 4, t, xy, JNI_TRUE, 2);
+         }},
+        {"drawRect", 2, 0, false,
+         [](PaintCanvas& k, jintArray, jintArray, jbyteArray, jdoubleArray, int i) {
+             WYR(drawRect)(k.env(), nullptr, k.graphics, 5 + i, 6, 100, 70);
+         }},
+        {"drawPolyline, round pen", 1, 1, false,
+         [](PaintCanvas& k, jintArray x, jintArray y, jbyteArray, jdoubleArray, int) {
+             WYR(drawPolyline)(k.env(), nullptr, k.graphics, 5, x, y);
+         }},
+        {"drawPolyline, dashed", 0, 2, true,
+         [](PaintCanvas& k, jintArray x, jintArray y, jbyteArray, jdoubleArray, int) {
+             WYR(drawPolyline)(k.env(), nullptr, k.graphics, 5, x, y);
+         }},
+        {"drawOval, dashed", 2, 0, true,
+         [](PaintCanvas& k, jintArray, jintArray, jbyteArray, jdoubleArray, int i) {
+             WYR(drawOval)(k.env(), nullptr, k.graphics, 20, 20 + i, 140, 100);
+         }},
+        {"drawArc", 1, 1, false,
+         [](PaintCanvas& k, jintArray, jintArray, jbyteArray, jdoubleArray, int i) {
+             WYR(drawArc)(k.env(), nullptr, k.graphics, 20, 20, 140, 100, 10 * i, 250);
+         }},
+        {"drawLine", 2, 0, false,
+         [](PaintCanvas& k, jintArray, jintArray, jbyteArray, jdoubleArray, int i) {
+             WYR(drawLine)(k.env(), nullptr, k.graphics, 3, 4 + i, 180, 150);
+         }},
+    };
+    const std::vector<std::vector<double>> transforms = {{1, 0, 0, 1, 0, 0}, {1.5, 0, 0, 0.75, 3, 2}};
+    for (const std::vector<double>& m : transforms) {
+        setTransform(c, m);
+        for (bool aa : {true, false}) {
+            antiAlias(c, aa);
+            for (const Case& k : cases) {
+                WYR(setStroke)(c.env(), nullptr, c.graphics, 4.5f, k.cap, k.join, 10.0f, k.dashed ? jdash : nullptr,
+                               0.5f);
+                c.paint(jint(0xC0306090));
+                c.jni.reserveEvents(64);
+                EXPECT_EQ(allocationsAfterWarmUp([&](int i) { k.call(c, jx, jy, types, coords, i); }), 0)
+                    << k.what << (aa ? ", anti-aliased" : ", aliased") << ", transform sx " << m[0];
+            }
+        }
+    }
+}
+
 // A paint shared with a clone is never changed under it.
 TEST(AllocationsPerCall, ASharedSolidPaintIsReplacedNotRebuilt) {
     PaintCanvas c(8, 8);

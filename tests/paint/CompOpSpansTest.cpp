@@ -66,5 +66,30 @@ TEST(CompOpSpans, SpanLoopsMatchTheBlendFunctionPixelByPixel) {
     }
 }
 
+// Runs at one coverage take vector loops for some rules: every coverage
+// class (none, partial, full), lengths around the vector width, and pixels
+// that are not valid premultiplied colours give the blend function's bytes.
+TEST(CompOpSpans, RunsAtOneCoverageMatchTheBlendFunctionForAnyLengthAndPixel) {
+    const PremultipliedColor sources[] = {{200, 40, 90, 230}, {0, 0, 0, 0},   {255, 255, 255, 255},
+                                          {10, 120, 64, 128}, {250, 3, 99, 120}, {9, 9, 9, 0}};
+    const unsigned lengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 16, 61};
+    const std::uint8_t singles[] = {0, 1, 127, 140, 254, 255};
+    std::vector<std::uint8_t> base = targets();
+    // Colours above their alpha, and colour under no alpha.
+    const std::uint8_t odd[][4] = {{200, 10, 255, 100}, {255, 255, 255, 0}, {7, 0, 128, 1}};
+    for (unsigned i = 0; i < 3; ++i)
+        for (int k = 0; k < 4; ++k) base[4 * (3 + 11 * i) + k] = odd[i][k];
+    for (int op = 0; op < COMP_OP_COUNT; ++op)
+        for (const PremultipliedColor& s : sources)
+            for (std::uint8_t single : singles)
+                for (unsigned len : lengths) {
+                    std::vector<std::uint8_t> span = base, one = base;
+                    compOpSpanTable[op].solid(span.data(), len, s, nullptr, single);
+                    for (unsigned i = 0; i < len; ++i) compOpTable[op](&one[4 * i], s.r, s.g, s.b, s.a, single);
+                    ASSERT_EQ(span, one) << "op " << op << " source alpha " << int(s.a) << " cover " << int(single)
+                                         << " length " << len;
+                }
+}
+
 }  // namespace
 }  // namespace wyrtest

@@ -38,3 +38,28 @@ TEST(SrcOverRun, RoundedProductIdentityHoldsForAllPairs) {
             ASSERT_EQ((t + (t >> 8)) >> 8, mulTable[x][y]) << x << " " << y;
         }
 }
+
+// Each kernel this processor can run, for every alpha a run can have, with
+// every channel meeting every (destination byte, colour contribution) pair
+// and the alpha every destination alpha.
+TEST(SrcOverRun, EveryKernelMatchesTheTablesOnTheWholeDomain) {
+    using Kernel = void (*)(std::uint8_t*, unsigned, unsigned, const std::uint8_t*) noexcept;
+    std::vector<std::pair<const char*, Kernel>> kernels{{"sse2", srcover::runSse2}, {"dispatched", srcOverRun}};
+    if (srcover::hasAvx2()) kernels.push_back({"avx2", srcover::runAvx2});
+    std::vector<std::uint8_t> px(4 * 256 + 4 * 7);
+    for (unsigned alpha = 1; alpha < 255; ++alpha) {
+        for (unsigned add = 0; add < 256; ++add) {
+            // The contribution of a colour is at most alpha for valid data, but
+            // premultiplied image data may bring any byte: saturation is tested.
+            const std::uint8_t adds[3] = {std::uint8_t(add), std::uint8_t(255 - add), std::uint8_t(add * 7)};
+            for (unsigned i = 0; i < px.size(); ++i) px[i] = std::uint8_t(i / 4 + (i % 4) * 85);
+            std::vector<std::uint8_t> expected = px;
+            srcover::runScalar(expected.data(), unsigned(px.size() / 4), alpha, adds);
+            for (const auto& [name, run] : kernels) {
+                std::vector<std::uint8_t> got = px;
+                run(got.data(), unsigned(px.size() / 4), alpha, adds);
+                ASSERT_EQ(got, expected) << name << " alpha " << alpha << " add " << add;
+            }
+        }
+    }
+}

@@ -7,7 +7,7 @@ namespace wyr {
 Graphics::Graphics(NativeImage* image, const GraphicsState* copyFrom) noexcept
     : binScanline_(&image->binScanline()), aaScanline_(&image->aaScanline()),
       packedScanline_(&image->packedScanline()),
-      rasterizer_(&image->rasterizer()) {
+      rasterizer_(&image->rasterizer()), outlineStages_(&image->outlineStages()) {
     linked_ = imageRef_.assign(image);
     try {
         if (copyFrom) {

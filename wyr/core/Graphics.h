@@ -52,6 +52,7 @@ public:
     AaScanline& aaScanline() noexcept { return *aaScanline_; }
     BinScanline& binScanline() noexcept { return *binScanline_; }
     PackedScanline& packedScanline() noexcept { return *packedScanline_; }
+    OutlineStages& outlineStages() noexcept { return *outlineStages_; }
 
 protected:
     // Leaves state() unusable (ok() false) if the state or the weak reference
@@ -68,6 +69,7 @@ private:
     AaScanline* aaScanline_;
     PackedScanline* packedScanline_;
     Rasterizer* rasterizer_;
+    OutlineStages* outlineStages_;
     bool linked_ = false;
 };
 

@@ -51,6 +51,7 @@ public:
     AaScanline& aaScanline() noexcept { return aaScanline_; }
     PackedScanline& packedScanline() noexcept { return packedScanline_; }
     Rasterizer& rasterizer() noexcept { return rasterizer_; }
+    OutlineStages& outlineStages() noexcept { return outlineStages_; }
 
     // Mask geometry, for the consumers of clipMask: W x H bytes (the rows'
     // width and height), row 0 at the top, position (0, 0) at device pixel
@@ -70,6 +71,7 @@ private:
     AaScanline aaScanline_;
     PackedScanline packedScanline_;
     Rasterizer rasterizer_;
+    OutlineStages outlineStages_;
     std::uint32_t maskCapacity_ = 0;
     std::unique_ptr<std::uint8_t[]> maskBuffer_;
     const GraphicsState* maskOwner_ = nullptr;

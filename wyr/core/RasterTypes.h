@@ -5,6 +5,9 @@
 #include <agg_scanline_bin.h>
 #include <agg_scanline_p.h>
 #include <agg_scanline_u.h>
+#include <agg_curves.h>
+#include <agg_vcgen_dash.h>
+#include <agg_vcgen_stroke.h>
 
 namespace wyr {
 
@@ -28,5 +31,17 @@ using AaScanline = agg::scanline32_u8;
 using BinScanline = agg::scanline32_bin;
 // Runs of one coverage stay runs: solid fills blend their interiors as spans.
 using PackedScanline = agg::scanline32_p8;
+
+// The stages between a shape and the rasterizer that keep point vectors: the
+// curve flatteners, the dash generator and the stroker. Kept with the image
+// like the rasterizer, so their vectors keep their blocks from call to call
+// (a drawing call after the first allocates nothing). Only one shape is in
+// flight per image at a time; KeptStages.h puts every setting back per call.
+struct OutlineStages {
+    agg::curve3 curve3;
+    agg::curve4 curve4;
+    agg::vcgen_dash dasher;
+    agg::vcgen_stroke stroker;
+};
 
 }  // namespace wyr

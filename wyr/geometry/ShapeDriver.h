@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <agg_conv_curve.h>
 #include <agg_trans_affine.h>
 
 #include "wyr/core/Graphics.h"
 #include "wyr/geometry/BoundedSource.h"
 #include "wyr/geometry/CurveBudget.h"
+#include "wyr/geometry/KeptStages.h"
 #include "wyr/geometry/RasterizeAndPaint.h"
 #include "wyr/geometry/StrokePipeline.h"
 #include "wyr/geometry/StrokeReach.h"
@@ -33,7 +33,7 @@ void fill(Graphics& g, P& path, unsigned flags) {
     if (!pathIsFinite(path)) return;
     BoundedSource<P> bounded(path, grown(g.state().clipBox, kMargin), GUARD_FILL | GUARD_CURVES);
     if (flags & SHAPE_CURVES) {
-        agg::conv_curve<BoundedSource<P>> curves(bounded);
+        KeptCurves<BoundedSource<P>> curves(bounded, g.outlineStages());
         rasterizeAndPaint(g, curves);
     } else {
         rasterizeAndPaint(g, bounded);
@@ -63,7 +63,7 @@ void stroke(Graphics& g, S& source, unsigned flags) {
         using Bounded = BoundedSource<TransformedSource<S>>;
         Bounded bounded(path, grown(s.clipBox, margin + reach), GUARD_CURVES);
         if (flags & SHAPE_CURVES) {
-            agg::conv_curve<Bounded> curves(bounded);
+            KeptCurves<Bounded> curves(bounded, g.outlineStages());
             curves.approximation_scale(flatteningScale(path, grown(s.clipBox, margin + reach), 1.0));
             strokeInDeviceSpace(g, curves);
         } else {
@@ -81,7 +81,7 @@ void stroke(Graphics& g, S& source, unsigned flags) {
     if (flags & SHAPE_CURVES) scale = flatteningScale(source, box, scale);
     BoundedSource<S> bounded(source, box, GUARD_CURVES, scale);
     if (flags & SHAPE_CURVES) {
-        agg::conv_curve<BoundedSource<S>> curves(bounded);
+        KeptCurves<BoundedSource<S>> curves(bounded, g.outlineStages());
         curves.approximation_scale(scale);
         strokeInUserSpace(g, curves, s.transform);
     } else {

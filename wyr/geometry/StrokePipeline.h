@@ -10,6 +10,7 @@
 #include "wyr/geometry/DashPattern.h"
 #include "wyr/geometry/DashWindow.h"
 #include "wyr/geometry/Hints.h"
+#include "wyr/geometry/KeptStages.h"
 #include "wyr/geometry/Paint.h"
 #include "wyr/geometry/PatternStroke.h"
 #include "wyr/geometry/RasterizeAndPaint.h"
@@ -32,7 +33,8 @@ inline void strokeControlOffset(const GraphicsState& s, double& dx, double& dy) 
 // with the pen, its arcs limited for the caps and joins that outline has.
 // With a window, only the dashes within it are made.
 template <class P, class Next>
-void withDashes(const Stroke& stroke, StrokePen pen, P& path, Next&& next, const GuardBox* window = nullptr) {
+void withDashes(const Stroke& stroke, StrokePen pen, P& path, OutlineStages& kept, Next&& next,
+                const GuardBox* window = nullptr) {
     // Arcs only matter once they need more than the fewest vertices.
     const bool countArcs = pen.hasArcs() && pen.arcVertices() > StrokePen::kMinArcVertices;
     if (stroke.dashCount() > 0) {
@@ -42,7 +44,7 @@ void withDashes(const Stroke& stroke, StrokePen pen, P& path, Next&& next, const
         if (dashes >= 0) {
             // Each dash adds two caps and a join to the path's own joins.
             if (countArcs) pen.limitArcs(StrokePen::arcsOf(path) + 3 * (dashes + 1));
-            agg::conv_dash<P> dashed(path);
+            KeptDash<P> dashed(path, kept);
             pattern.applyTo(dashed);
             next(dashed, pen);
             return;
@@ -53,19 +55,21 @@ void withDashes(const Stroke& stroke, StrokePen pen, P& path, Next&& next, const
 }
 
 // Builds the stroke outline of a device-space path and hands it to sink.
+// kept: the image's stages (null: stages of this call's own).
 template <class P, class Sink>
-void strokeOutlineInDeviceSpace(const GraphicsState& s, P& path, Sink&& sink) {
+void strokeOutlineInDeviceSpace(const GraphicsState& s, P& path, Sink&& sink, OutlineStages* kept = nullptr) {
     // Line patterns are drawn along the (dashed) path by their own renderer
     // (strokeInDeviceSpace): as an outline they stroke nothing.
     if (s.paint->kind() == PAINT_LINE_PATTERN) return;
     const StrokePen pen(*s.stroke, 1.0, 1.0);
     if (!pen.drawable()) return;
+    OutlineStages own;
     GuardBox window;
     const bool windowed = strokeWindow(s, nullptr, window);
     withDashes(
-        *s.stroke, pen, path,
+        *s.stroke, pen, path, kept ? *kept : own,
         [&](auto& p, const StrokePen& limited) {
-            agg::conv_stroke<std::remove_reference_t<decltype(p)>> outline(p);
+            KeptStroke<std::remove_reference_t<decltype(p)>> outline(p, kept ? *kept : own);
             limited.applyTo(outline);
             sink(outline);
         },
@@ -77,28 +81,31 @@ void strokeOutlineInDeviceSpace(const GraphicsState& s, P& path, Sink&& sink) {
 template <class P>
 void strokeInDeviceSpace(Graphics& g, P& path) {
     if (g.state().paint->kind() == PAINT_LINE_PATTERN) return patternLinesInDeviceSpace(g, path);
-    strokeOutlineInDeviceSpace(g.state(), path, [&g](auto& outline) { rasterizeAndPaint(g, outline); });
+    strokeOutlineInDeviceSpace(g.state(), path, [&g](auto& outline) { rasterizeAndPaint(g, outline); },
+                               &g.outlineStages());
 }
 
 // Builds the stroke outline of a user-space path, maps it through matrix and
 // the stroke-control offset, and hands it to sink.
 template <class P, class Sink>
-void strokeOutlineInUserSpace(const GraphicsState& s, P& path, const agg::trans_affine& matrix, Sink&& sink) {
+void strokeOutlineInUserSpace(const GraphicsState& s, P& path, const agg::trans_affine& matrix, Sink&& sink,
+                              OutlineStages* kept = nullptr) {
     if (s.paint->kind() == PAINT_LINE_PATTERN) return;  // see strokeOutlineInDeviceSpace
     double dx, dy;
     strokeControlOffset(s, dx, dy);
     // Round caps and joins are subdivided for their size in device pixels.
     const StrokePen pen(*s.stroke, StrokePen::leastStretchOf(matrix), matrix.scale());
     if (!pen.drawable()) return;
+    OutlineStages own;
     GuardBox window;
     const bool windowed = strokeWindow(s, &matrix, window);
     withDashes(
-        *s.stroke, pen, path,
+        *s.stroke, pen, path, kept ? *kept : own,
         [&](auto& p, const StrokePen& limited) {
             using Dashed = std::remove_reference_t<decltype(p)>;
-            agg::conv_stroke<Dashed> outline(p);
+            KeptStroke<Dashed> outline(p, kept ? *kept : own);
             limited.applyTo(outline);
-            TransformedSource<agg::conv_stroke<Dashed>> mapped(outline, &matrix, dx, dy);
+            TransformedSource<KeptStroke<Dashed>> mapped(outline, &matrix, dx, dy);
             sink(mapped);
         },
         windowed ? &window : nullptr);
@@ -108,7 +115,8 @@ void strokeOutlineInUserSpace(const GraphicsState& s, P& path, const agg::trans_
 template <class P>
 void strokeInUserSpace(Graphics& g, P& path, const agg::trans_affine& matrix) {
     if (g.state().paint->kind() == PAINT_LINE_PATTERN) return patternLinesInUserSpace(g, path, matrix);
-    strokeOutlineInUserSpace(g.state(), path, matrix, [&g](auto& outline) { rasterizeAndPaint(g, outline); });
+    strokeOutlineInUserSpace(g.state(), path, matrix, [&g](auto& outline) { rasterizeAndPaint(g, outline); },
+                             &g.outlineStages());
 }
 
 }  // namespace wyr

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "wyr/imageops/RowAccess.h"
+#include "wyr/imageops/RowKernels.h"
+#include "wyr/imageops/RowKernelsAvx2.h"
 
 // The per-pixel loops are plain shifts, masks and table loads over whole
 // rows: let the compiler vectorise them whatever the build's level.
@@ -45,8 +47,9 @@ void ThreeByteBgrReader::convertRow(int y, std::uint8_t* dst, const ImageDescrip
     const std::uint8_t* s = rows::start(d, y);
     const std::size_t w = rows::width(d);
     // Four bytes loaded at once, the fourth (the next pixel's) masked off;
-    // the last pixel byte by byte, so nothing past the row is read.
-    std::size_t x = 0;
+    // the last pixel byte by byte, so nothing past the row is read. A vector
+    // loop, where the CPU has one, takes whole groups of pixels first.
+    std::size_t x = activeRowKernels() == RowKernels::Avx2 ? avx2::threeByteBgrRow(s, dst, w) : 0;
     for (; x + 1 < w; ++x) store32(dst + 4 * x, 0xFF000000u | (load32(s + 3 * x) & 0xFFFFFF));
     for (; x < w; ++x) {
         const std::uint8_t* p = s + 3 * x;

@@ -1,6 +1,10 @@
 #include "wyr/imageops/SwtRowReaders.h"
 
+#include <cstring>
+
 #include "wyr/imageops/RowAccess.h"
+#include "wyr/imageops/RowKernels.h"
+#include "wyr/imageops/RowKernelsAvx2.h"
 
 // The per-pixel loops are plain shifts, masks and table loads over whole
 // rows: let the compiler vectorise them whatever the build's level.
@@ -59,6 +63,8 @@ struct AlphaRule {
           perPixel(d.alphaMode == -1 && d.alphaData
                        ? d.alphaData + std::size_t(std::uint32_t(y)) * rows::width(d)
                        : nullptr) {}
+
+    avx2::SwtAlpha vector() const noexcept { return {transparent, transparentValue, constant, perPixel}; }
 };
 
 void buildTable(SwtColorTable& t, const ImageDescriptor& d, bool direct) noexcept {
@@ -74,27 +80,28 @@ void buildTable(SwtColorTable& t, const ImageDescriptor& d, bool direct) noexcep
     }
 }
 
-// Pixels of a row through a table: kDepth bits each, leftmost pixel in the
-// most significant bits of a byte.
+// Pixels x0 ... w - 1 of a row through a table: kDepth bits each, leftmost
+// pixel in the most significant bits of a byte; x0 a multiple of the pixels
+// per byte. The reference loop of depths up to 8.
 template <int kDepth>
-void tableRow(const SwtColorTable& t, const std::uint8_t* s, std::uint8_t* dst, std::size_t w,
+void tableRow(const SwtColorTable& t, const std::uint8_t* s, std::uint8_t* dst, std::size_t x0, std::size_t w,
               const std::uint8_t* alpha) noexcept {
     constexpr unsigned kPerByte = 8 / kDepth;
     constexpr unsigned kMask = (1u << kDepth) - 1;
     if (!alpha) {
         // Whole bytes first, each giving kPerByte pixels; then the rest.
         const std::size_t whole = w / kPerByte;
-        for (std::size_t i = 0; i < whole; ++i) {
+        for (std::size_t i = x0 / kPerByte; i < whole; ++i) {
             const unsigned b = s[i];
             for (unsigned k = 0; k < kPerByte; ++k)
                 store32(dst + 4 * (i * kPerByte + k), t.entry[(b >> (8 - kDepth * (k + 1))) & kMask]);
         }
-        for (std::size_t x = whole * kPerByte; x < w; ++x) {
+        for (std::size_t x = whole * kPerByte > x0 ? whole * kPerByte : x0; x < w; ++x) {
             const unsigned shift = 8 - kDepth * (unsigned(x % kPerByte) + 1);
             store32(dst + 4 * x, t.entry[(s[x / kPerByte] >> shift) & kMask]);
         }
     } else {
-        for (std::size_t x = 0; x < w; ++x) {
+        for (std::size_t x = x0; x < w; ++x) {
             const unsigned shift = 8 - kDepth * (unsigned(x % kPerByte) + 1);
             const std::uint32_t e = t.entry[(s[x / kPerByte] >> shift) & kMask];
             store32(dst + 4 * x, e & (0x00FFFFFFu | (std::uint32_t(alpha[x]) << 24)));
@@ -102,24 +109,116 @@ void tableRow(const SwtColorTable& t, const std::uint8_t* s, std::uint8_t* dst, 
     }
 }
 
-void tableRow(const SwtColorTable& t, int depth, const ImageDescriptor& d, int y, std::uint8_t* dst) noexcept {
+// Alpha data over n finished pixels: each alpha byte and-ed with the pixel's.
+void andAlphaRow(std::uint8_t* dst, const std::uint8_t* alpha, std::size_t n, bool vector) noexcept {
+    for (std::size_t x = vector ? avx2::andAlpha(dst, alpha, n) : 0; x < n; ++x) {
+        std::uint8_t* p = dst + 4 * x + 3;
+        *p = std::uint8_t(*p & alpha[x]);
+    }
+}
+
+// Depths 1, 2 and 4 a whole byte at a time: the byte's pixels are one run of
+// the table, copied at once; alpha data is applied over the finished pixels.
+// Returns the pixels done (whole bytes only).
+template <int kDepth>
+std::size_t runRow(const SwtByteRuns& runs, const std::uint8_t* s, std::uint8_t* dst, std::size_t w,
+                   const std::uint8_t* alpha, bool vector) noexcept {
+    constexpr unsigned kPerByte = 8 / kDepth;
+    const std::size_t whole = w / kPerByte;
+    for (std::size_t i = 0; i < whole; ++i)
+        std::memcpy(dst + 4 * kPerByte * i, runs.pixel + kPerByte * s[i], 4 * kPerByte);
+    const std::size_t n = whole * kPerByte;
+    if (alpha) andAlphaRow(dst, alpha, n, vector);
+    return n;
+}
+
+inline std::uint64_t entryPair(const SwtColorTable& t, std::uint64_t v, unsigned at) noexcept {
+    return std::uint64_t(t.entry[(v >> at) & 0xFF]) | (std::uint64_t(t.entry[(v >> (at + 8)) & 0xFF]) << 32);
+}
+
+inline std::uint64_t alphaPair(std::uint64_t a, unsigned at) noexcept {
+    return 0x00FFFFFF00FFFFFFull | (((a >> at) & 0xFF) << 24) | (((a >> (at + 8)) & 0xFF) << 56);
+}
+
+inline void store64(std::uint8_t* p, std::uint64_t v) noexcept { std::memcpy(p, &v, 8); }
+
+// Depth 8 eight pixels at a time: one load of eight values, two entries per
+// store, each pair stored on its own (building 32 bytes on the stack first
+// would make the copy wait on narrower stores). Returns the pixels done.
+std::size_t pairRow8(const SwtColorTable& t, const std::uint8_t* s, std::uint8_t* dst, std::size_t w,
+                     const std::uint8_t* alpha) noexcept {
+    const std::size_t n = w & ~std::size_t(7);
+    std::uint64_t v, a;
+    if (!alpha) {
+        for (std::size_t x = 0; x < n; x += 8) {
+            std::memcpy(&v, s + x, 8);
+            std::uint8_t* p = dst + 4 * x;
+            store64(p, entryPair(t, v, 0));
+            store64(p + 8, entryPair(t, v, 16));
+            store64(p + 16, entryPair(t, v, 32));
+            store64(p + 24, entryPair(t, v, 48));
+        }
+    } else {
+        for (std::size_t x = 0; x < n; x += 8) {
+            std::memcpy(&v, s + x, 8);
+            std::memcpy(&a, alpha + x, 8);
+            std::uint8_t* p = dst + 4 * x;
+            store64(p, entryPair(t, v, 0) & alphaPair(a, 0));
+            store64(p + 8, entryPair(t, v, 16) & alphaPair(a, 16));
+            store64(p + 16, entryPair(t, v, 32) & alphaPair(a, 32));
+            store64(p + 24, entryPair(t, v, 48) & alphaPair(a, 48));
+        }
+    }
+    return n;
+}
+
+void tableRow(const SwtColorTable& t, const SwtByteRuns* runs, int depth, const ImageDescriptor& d, int y,
+              std::uint8_t* dst) noexcept {
     const std::uint8_t* s = rows::start(d, y);
     const std::size_t w = rows::width(d);
     const std::uint8_t* alpha =
         t.perPixelAlpha ? d.alphaData + std::size_t(std::uint32_t(y)) * w : nullptr;
+    const RowKernels level = activeRowKernels();
+    const bool fast = level != RowKernels::Reference, vector = level == RowKernels::Avx2;
     switch (depth) {
-        case 1: tableRow<1>(t, s, dst, w, alpha); break;
-        case 2: tableRow<2>(t, s, dst, w, alpha); break;
-        case 4: tableRow<4>(t, s, dst, w, alpha); break;
-        default: tableRow<8>(t, s, dst, w, alpha); break;
+        case 1: tableRow<1>(t, s, dst, fast && runs ? runRow<1>(*runs, s, dst, w, alpha, vector) : 0, w, alpha); break;
+        case 2: tableRow<2>(t, s, dst, fast && runs ? runRow<2>(*runs, s, dst, w, alpha, vector) : 0, w, alpha); break;
+        case 4:
+            if (vector) {
+                const std::size_t n = avx2::nibbleRow(t.entry, s, dst, w);
+                if (alpha) andAlphaRow(dst, alpha, n, true);
+                tableRow<4>(t, s, dst, n, w, alpha);
+            } else {
+                tableRow<4>(t, s, dst, fast && runs ? runRow<4>(*runs, s, dst, w, alpha, vector) : 0, w, alpha);
+            }
+            break;
+        default:
+            // Alpha data, where a vector loop can apply it, goes over the
+            // finished pixels: the table loop stays as plain as the opaque one.
+            if (vector && alpha) {
+                const std::size_t n = pairRow8(t, s, dst, w, nullptr);
+                andAlphaRow(dst, alpha, n, true);
+                tableRow<8>(t, s, dst, n, w, alpha);
+            } else {
+                tableRow<8>(t, s, dst, fast ? pairRow8(t, s, dst, w, alpha) : 0, w, alpha);
+            }
+            break;
     }
+}
+
+void buildRuns(SwtByteRuns& runs, const SwtColorTable& t, int depth) noexcept {
+    const unsigned perByte = 8 / unsigned(depth), mask = (1u << depth) - 1;
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned k = 0; k < perByte; ++k)
+            runs.pixel[perByte * b + k] = t.entry[(b >> (8 - unsigned(depth) * (k + 1))) & mask];
 }
 
 // Pixels wider than a table can cover: colour and alpha per pixel, with the
 // alpha rule resolved once per row into one of four loops.
 template <bool kAlphaData, bool kTransparent, class Pixel>
-void valueRow(const std::uint8_t* s, std::uint8_t* dst, std::size_t w, const AlphaRule& a, Pixel pixel) noexcept {
-    for (std::size_t x = 0; x < w; ++x) {
+void valueRow(const std::uint8_t* s, std::uint8_t* dst, std::size_t x0, std::size_t w, const AlphaRule& a,
+              Pixel pixel) noexcept {
+    for (std::size_t x = x0; x < w; ++x) {
         std::uint32_t v, rgb;
         pixel(s, x, v, rgb);
         std::uint32_t alpha = kAlphaData ? a.perPixel[x] : a.constant;
@@ -128,17 +227,20 @@ void valueRow(const std::uint8_t* s, std::uint8_t* dst, std::size_t w, const Alp
     }
 }
 
+// The vector loop (when the CPU has one) takes whole groups of pixels, the
+// plain loop the rest.
 template <class Pixel>
 void valueRow(const ImageDescriptor& d, int y, std::uint8_t* dst, Pixel pixel) noexcept {
     const std::uint8_t* s = rows::start(d, y);
     const std::size_t w = rows::width(d);
     const AlphaRule a(d, y);
+    const std::size_t x0 = activeRowKernels() == RowKernels::Avx2 ? pixel.vector(s, dst, w, a) : 0;
     if (a.perPixel) {
-        if (a.transparent) valueRow<true, true>(s, dst, w, a, pixel);
-        else valueRow<true, false>(s, dst, w, a, pixel);
+        if (a.transparent) valueRow<true, true>(s, dst, x0, w, a, pixel);
+        else valueRow<true, false>(s, dst, x0, w, a, pixel);
     } else {
-        if (a.transparent) valueRow<false, true>(s, dst, w, a, pixel);
-        else valueRow<false, false>(s, dst, w, a, pixel);
+        if (a.transparent) valueRow<false, true>(s, dst, x0, w, a, pixel);
+        else valueRow<false, false>(s, dst, x0, w, a, pixel);
     }
 }
 
@@ -154,10 +256,16 @@ void buildDirectTables(SwtDirectTables& t, const ImageDescriptor& d) noexcept {
     const DirectColor c(d);
     for (std::uint32_t k = 0; k < 4; ++k)
         for (std::uint32_t b = 0; b < 256; ++b) t.byteColor[k][b] = c(b << (8 * k));
+    const Channel* channels[3] = {&c.r, &c.g, &c.b};
+    for (int i = 0; i < 3; ++i) t.channel[i] = {channels[i]->mask, channels[i]->left, channels[i]->right};
 }
 
 struct Direct16 {
     const SwtDirectTables& t;
+    const avx2::SwtChannel* channels;
+    std::size_t vector(const std::uint8_t* s, std::uint8_t* dst, std::size_t w, const AlphaRule& a) const noexcept {
+        return avx2::directRow(2, channels, a.vector(), s, dst, w);
+    }
     void operator()(const std::uint8_t* s, std::size_t x, std::uint32_t& v, std::uint32_t& rgb) const noexcept {
         const std::uint8_t* p = s + 2 * x;
         v = value16(p);
@@ -166,6 +274,10 @@ struct Direct16 {
 };
 struct Direct24 {
     const SwtDirectTables& t;
+    const avx2::SwtChannel* channels;
+    std::size_t vector(const std::uint8_t* s, std::uint8_t* dst, std::size_t w, const AlphaRule& a) const noexcept {
+        return avx2::directRow(3, channels, a.vector(), s, dst, w);
+    }
     void operator()(const std::uint8_t* s, std::size_t x, std::uint32_t& v, std::uint32_t& rgb) const noexcept {
         const std::uint8_t* p = s + 3 * x;
         v = value24(p);
@@ -174,6 +286,10 @@ struct Direct24 {
 };
 struct Direct32 {
     const SwtDirectTables& t;
+    const avx2::SwtChannel* channels;
+    std::size_t vector(const std::uint8_t* s, std::uint8_t* dst, std::size_t w, const AlphaRule& a) const noexcept {
+        return avx2::directRow(4, channels, a.vector(), s, dst, w);
+    }
     void operator()(const std::uint8_t* s, std::size_t x, std::uint32_t& v, std::uint32_t& rgb) const noexcept {
         const std::uint8_t* p = s + 4 * x;
         v = value32(p);
@@ -183,6 +299,9 @@ struct Direct32 {
 template <int kBytes>
 struct Indexed {
     IndexedColor color;
+    std::size_t vector(const std::uint8_t* s, std::uint8_t* dst, std::size_t w, const AlphaRule& a) const noexcept {
+        return avx2::indexedRow(kBytes, color.palette, color.length, a.vector(), s, dst, w);
+    }
     void operator()(const std::uint8_t* s, std::size_t x, std::uint32_t& v, std::uint32_t& rgb) const noexcept {
         const std::uint8_t* p = s + kBytes * x;
         v = kBytes == 2 ? value16(p) : kBytes == 3 ? value24(p) : value32(p);
@@ -195,7 +314,7 @@ struct Indexed {
 SwtDirect24Reader::SwtDirect24Reader(const ImageDescriptor& d) noexcept { buildDirectTables(tables_, d); }
 
 void SwtDirect24Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
-    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Direct24{tables_});
+    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Direct24{tables_, tables_.channel});
 }
 
 void SwtIndexed24Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
@@ -205,7 +324,7 @@ void SwtIndexed24Reader::convertRow(int y, std::uint8_t* dst, const ImageDescrip
 SwtDirect16Reader::SwtDirect16Reader(const ImageDescriptor& d) noexcept { buildDirectTables(tables_, d); }
 
 void SwtDirect16Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
-    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Direct16{tables_});
+    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Direct16{tables_, tables_.channel});
 }
 
 void SwtIndexed16Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
@@ -215,32 +334,37 @@ void SwtIndexed16Reader::convertRow(int y, std::uint8_t* dst, const ImageDescrip
 SwtDirect8Reader::SwtDirect8Reader(const ImageDescriptor& d) noexcept { buildTable(table_, d, true); }
 
 void SwtDirect8Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
-    if (rows::inside(y, dst, d)) tableRow(table_, 8, d, y, dst);
+    if (rows::inside(y, dst, d)) tableRow(table_, nullptr, 8, d, y, dst);
 }
 
 SwtIndexed8Reader::SwtIndexed8Reader(const ImageDescriptor& d) noexcept { buildTable(table_, d, false); }
 
 void SwtIndexed8Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
-    if (rows::inside(y, dst, d)) tableRow(table_, 8, d, y, dst);
+    if (rows::inside(y, dst, d)) tableRow(table_, nullptr, 8, d, y, dst);
 }
 
 SwtDirectPackedReader::SwtDirectPackedReader(const ImageDescriptor& d) noexcept {
-    if (d.depth == 32)
+    if (d.depth == 32) {
         buildDirectTables(tables_, d);
-    else
+    } else {
         buildTable(table_, d, true);
+        buildRuns(runs_, table_, d.depth);
+    }
 }
 
 void SwtDirectPackedReader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
     if (!rows::inside(y, dst, d)) return;
     if (d.depth == 32)
-        valueRow(d, y, dst, Direct32{tables_});
+        valueRow(d, y, dst, Direct32{tables_, tables_.channel});
     else
-        tableRow(table_, d.depth, d, y, dst);
+        tableRow(table_, &runs_, d.depth, d, y, dst);
 }
 
 SwtIndexedPackedReader::SwtIndexedPackedReader(const ImageDescriptor& d) noexcept {
-    if (d.depth != 32) buildTable(table_, d, false);
+    if (d.depth != 32) {
+        buildTable(table_, d, false);
+        buildRuns(runs_, table_, d.depth);
+    }
 }
 
 void SwtIndexedPackedReader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
@@ -248,7 +372,7 @@ void SwtIndexedPackedReader::convertRow(int y, std::uint8_t* dst, const ImageDes
     if (d.depth == 32)
         valueRow(d, y, dst, Indexed<4>{IndexedColor(d)});
     else
-        tableRow(table_, d.depth, d, y, dst);
+        tableRow(table_, &runs_, d.depth, d, y, dst);
 }
 
 }  // namespace wyr

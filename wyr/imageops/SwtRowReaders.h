@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "wyr/imageops/RowKernelsAvx2.h"
 #include "wyr/imageops/RowReader.h"
 
 namespace wyr {
@@ -28,6 +29,13 @@ struct SwtColorTable {
 // of v] (k = 0 the least significant byte), three or four loads per pixel.
 struct SwtDirectTables {
     std::uint32_t byteColor[4][256];
+    avx2::SwtChannel channel[3];  // red, green, blue, for the vector loop
+};
+
+// Depths 1, 2, 4: the pixels of every byte value, 8 / depth entries each (run
+// b at pixel[b * 8 / depth]), so a byte is converted by one copy.
+struct SwtByteRuns {
+    std::uint32_t pixel[256 * 8];
 };
 
 class SwtDirect24Reader final : public RowReader {
@@ -84,6 +92,7 @@ public:
 
 private:
     SwtColorTable table_;      // depths 1, 2, 4
+    SwtByteRuns runs_;         // depths 1, 2, 4
     SwtDirectTables tables_;   // depth 32
 };
 
@@ -94,6 +103,7 @@ public:
 
 private:
     SwtColorTable table_;
+    SwtByteRuns runs_;  // depths 1, 2, 4
 };
 
 }  // namespace wyr

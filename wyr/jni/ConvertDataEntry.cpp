@@ -1,11 +1,18 @@
 // SWT image data to top-down straight ARGB ints.
 #include <memory>
+#include <new>
 
 #include "wyr/imageops/ImageDescriptor.h"
 #include "wyr/imageops/RowReader.h"
+#include "wyr/imageops/StreamingCopy.h"
 #include "wyr/jni/EntryPoint.h"
 
 using namespace wyr;
+
+namespace {
+// Output size from which rows are streamed past the caches.
+constexpr std::size_t kStreamedOutputBytes = std::size_t(2) << 20;
+}  // namespace
 
 WYR_ENTRY(void, convertData)(JNIEnv* env, jclass, jintArray pixels, jintArray info, jbyteArray data,
                              jintArray palette, jbyteArray alphaData) noexcept {
@@ -35,7 +42,22 @@ WYR_ENTRY(void, convertData)(JNIEnv* env, jclass, jintArray pixels, jintArray in
 
     const std::unique_ptr<RowReader> reader(createRowReader(d));
     if (!reader) return;
-    // Each row goes straight into the output array: row y at pixels + y * width.
+    // Row y at pixels + y * width. An output larger than the caches is
+    // converted a row at a time into a buffer that stays in the cache and
+    // streamed out from there, so its lines are not read before being
+    // written; a smaller one, or when the buffer cannot be had, directly.
     auto* out = reinterpret_cast<std::uint8_t*>(pins.data<std::int32_t>(iPixels));
-    for (int y = 0; y < d.height; ++y) reader->convertRow(y, out + 4 * width * std::uint64_t(y), d);
+    const std::size_t rowBytes = 4 * std::size_t(width);
+    std::unique_ptr<std::uint8_t[]> row;
+    if (rowBytes * height >= kStreamedOutputBytes) row.reset(new (std::nothrow) std::uint8_t[rowBytes]);
+    for (int y = 0; y < d.height; ++y) {
+        std::uint8_t* dst = out + rowBytes * std::uint64_t(y);
+        if (!row) {
+            reader->convertRow(y, dst, d);
+            continue;
+        }
+        reader->convertRow(y, row.get(), d);
+        streamingCopy(dst, row.get(), rowBytes);
+    }
+    if (row) streamingCopyDone();
 }

@@ -16,9 +16,10 @@
 namespace wyr {
 
 // The pixel format every paint writes through: 32-bit pixels, bytes B, G, R, A,
-// colour premultiplied, over a DataBuffer's rows. Src-over is blended here with
-// mulTable; every other operation goes through its span loop in
-// compOpSpanTable (single pixels through compOpTable, the same bytes).
+// colour premultiplied, over a DataBuffer's rows. Src-over is blended with
+// mulTable's arithmetic: runs and colour spans through the vector kernels of
+// SrcOverRun, single pixels here; every other operation goes through its span
+// loop in compOpSpanTable (single pixels through compOpTable, the same bytes).
 //
 // The colours handed in (AGG's color_type) are straight unless the format was
 // built with srcPremultiplied (image spans whose source is premultiplied); they
@@ -140,7 +141,7 @@ public:
             spans_.colors(p, len, colors, srcPremultiplied_, covers, cover);
             return;
         }
-        for (unsigned i = 0; i < len; ++i, p += pix_width) srcOver(p, colors[i], covers ? covers[i] : cover);
+        srcOverColors(p, len, colors, covers, cover, srcPremultiplied_);
     }
 
     void blend_color_vspan(int x, int y, unsigned len, const color_type* colors, const agg::int8u* covers,

@@ -6,6 +6,7 @@
 
 #include "wyr/core/LookupTables.h"
 #include "wyr/paint/BlendOps.h"
+#include "wyr/paint/ConstantSourceSpans.h"
 
 namespace wyr {
 
@@ -30,8 +31,17 @@ constexpr BlendFunction kMultiply = integer<Separable<Multiply>>;
 constexpr BlendFunction kScreen = integer<Separable<Screen>>;
 constexpr BlendFunction kLighten = integer<Separable<Lighten>>;
 constexpr BlendFunction kExclusion = integer<Separable<Exclusion>>;
+constexpr BlendFunction kOverlay = integer<Separable<Overlay>>;
+constexpr BlendFunction kHardLight = integer<Separable<HardLight>>;
 constexpr BlendFunction kDstOver = integer<PorterDuff<DstOver>>;
 constexpr BlendFunction kXor = integer<PorterDuff<Xor>>;
+constexpr BlendFunction kClear = integer<Interpolating<Clear>>;
+constexpr BlendFunction kSrc = integer<Interpolating<Src>>;
+constexpr BlendFunction kSrcIn = integer<Interpolating<SrcIn>>;
+constexpr BlendFunction kDstIn = integer<Interpolating<DstIn>>;
+constexpr BlendFunction kSrcOut = integer<Interpolating<SrcOut>>;
+constexpr BlendFunction kDstOut = integer<Interpolating<DstOut>>;
+constexpr BlendFunction kDstAtop = integer<Interpolating<DstAtop>>;
 
 // The span loops, over a function known at compile time (inlined where its
 // body is visible).
@@ -43,6 +53,14 @@ void solidSpan(std::uint8_t* p, unsigned len, PremultipliedColor s, const std::u
     } else {
         for (unsigned i = 0; i < len; ++i, p += 4) F(p, s.r, s.g, s.b, s.a, cover);
     }
+}
+
+// The same, with a vector loop first for runs at one coverage.
+template <BlendFunction F, class Fast>
+void fastSolidSpan(std::uint8_t* p, unsigned len, PremultipliedColor s, const std::uint8_t* covers,
+                   std::uint8_t cover) noexcept {
+    if (!covers && Fast::run(p, len, s, cover)) return;
+    solidSpan<F>(p, len, s, covers, cover);
 }
 
 template <BlendFunction F>
@@ -62,32 +80,34 @@ void colorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool pre
 
 template <BlendFunction F>
 constexpr CompOpSpans spans = {solidSpan<F>, colorSpan<F>};
+template <BlendFunction F, class Fast>
+constexpr CompOpSpans fastSpans = {fastSolidSpan<F, Fast>, colorSpan<F>};
 
 }  // namespace
 
 const BlendFunction compOpTable[COMP_OP_COUNT] = {
-    agg8<agg::comp_op_rgba_clear>,        // COMP_OP_CLEAR
-    agg8<agg::comp_op_rgba_src>,          // COMP_OP_SRC
+    kClear,        // COMP_OP_CLEAR
+    kSrc,          // COMP_OP_SRC
     agg8<agg::comp_op_rgba_dst>,          // COMP_OP_DST
     agg8<agg::comp_op_rgba_src_over>,     // COMP_OP_SRC_OVER (the pixel format blends it itself)
     kDstOver,                             // COMP_OP_DST_OVER
-    agg8<agg::comp_op_rgba_src_in>,       // COMP_OP_SRC_IN
-    agg8<agg::comp_op_rgba_dst_in>,       // COMP_OP_DST_IN
-    agg8<agg::comp_op_rgba_src_out>,      // COMP_OP_SRC_OUT
-    agg8<agg::comp_op_rgba_dst_out>,      // COMP_OP_DST_OUT
+    kSrcIn,       // COMP_OP_SRC_IN
+    kDstIn,       // COMP_OP_DST_IN
+    kSrcOut,      // COMP_OP_SRC_OUT
+    kDstOut,      // COMP_OP_DST_OUT
     blendSrcAtop,                         // COMP_OP_SRC_ATOP
-    agg8<agg::comp_op_rgba_dst_atop>,     // COMP_OP_DST_ATOP
+    kDstAtop,     // COMP_OP_DST_ATOP
     kXor,                                 // COMP_OP_XOR
     kPlus,                                // COMP_OP_PLUS
     agg8<agg::comp_op_rgba_minus>,        // COMP_OP_MINUS
     kMultiply,                            // COMP_OP_MULTIPLY
     kScreen,                              // COMP_OP_SCREEN
-    agg8<agg::comp_op_rgba_overlay>,      // COMP_OP_OVERLAY
+    kOverlay,      // COMP_OP_OVERLAY
     blendDarken,                          // COMP_OP_DARKEN
     kLighten,                             // COMP_OP_LIGHTEN
     agg8<agg::comp_op_rgba_color_dodge>,  // COMP_OP_COLOR_DODGE
     agg8<agg::comp_op_rgba_color_burn>,   // COMP_OP_COLOR_BURN
-    agg8<agg::comp_op_rgba_hard_light>,   // COMP_OP_HARD_LIGHT
+    kHardLight,   // COMP_OP_HARD_LIGHT
     agg8<agg::comp_op_rgba_soft_light>,   // COMP_OP_SOFT_LIGHT
     blendDifference,                      // COMP_OP_DIFFERENCE
     kExclusion,                           // COMP_OP_EXCLUSION
@@ -95,28 +115,28 @@ const BlendFunction compOpTable[COMP_OP_COUNT] = {
 };
 
 const CompOpSpans compOpSpanTable[COMP_OP_COUNT] = {
-    spans<agg8<agg::comp_op_rgba_clear>>,
-    spans<agg8<agg::comp_op_rgba_src>>,
+    fastSpans<kClear, constantspans::Clear>,
+    fastSpans<kSrc, constantspans::Src>,
     spans<agg8<agg::comp_op_rgba_dst>>,
     spans<agg8<agg::comp_op_rgba_src_over>>,
-    spans<kDstOver>,
-    spans<agg8<agg::comp_op_rgba_src_in>>,
-    spans<agg8<agg::comp_op_rgba_dst_in>>,
-    spans<agg8<agg::comp_op_rgba_src_out>>,
-    spans<agg8<agg::comp_op_rgba_dst_out>>,
-    spans<blendSrcAtop>,
-    spans<agg8<agg::comp_op_rgba_dst_atop>>,
-    spans<kXor>,
-    spans<kPlus>,
+    fastSpans<kDstOver, constantspans::DstOver>,
+    fastSpans<kSrcIn, constantspans::SrcIn>,
+    fastSpans<kDstIn, constantspans::DstIn>,
+    fastSpans<kSrcOut, constantspans::SrcOut>,
+    fastSpans<kDstOut, constantspans::DstOut>,
+    fastSpans<blendSrcAtop, constantspans::SrcAtop>,
+    fastSpans<kDstAtop, constantspans::DstAtop>,
+    fastSpans<kXor, constantspans::Xor>,
+    fastSpans<kPlus, constantspans::Plus>,
     spans<agg8<agg::comp_op_rgba_minus>>,
-    spans<kMultiply>,
-    spans<kScreen>,
-    spans<agg8<agg::comp_op_rgba_overlay>>,
+    fastSpans<kMultiply, constantspans::Multiply>,
+    fastSpans<kScreen, constantspans::Screen>,
+    spans<kOverlay>,
     spans<blendDarken>,
     spans<kLighten>,
     spans<agg8<agg::comp_op_rgba_color_dodge>>,
     spans<agg8<agg::comp_op_rgba_color_burn>>,
-    spans<agg8<agg::comp_op_rgba_hard_light>>,
+    spans<kHardLight>,
     spans<agg8<agg::comp_op_rgba_soft_light>>,
     spans<blendDifference>,
     spans<kExclusion>,

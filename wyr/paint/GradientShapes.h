@@ -11,6 +11,10 @@
 // matters.
 #include <agg_math.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -63,6 +67,12 @@ public:
         const double d3 = r2_ * (dx * dx + dy * dy) - d2 * d2;
         return (dx * fx_ + dy * fy_ + std::sqrt(std::fabs(d3))) * mul_;
     }
+
+    // The constants, for the vector form (GradientFocusSpans).
+    double fx() const noexcept { return fx_; }
+    double fy() const noexcept { return fy_; }
+    double r2() const noexcept { return r2_; }
+    double mul() const noexcept { return mul_; }
 
 private:
     // AGG's iround (half away from zero), after the clamp.
@@ -124,6 +134,37 @@ inline unsigned tableIndex(std::int64_t v) noexcept {
     } else {
         return unsigned(c < 0 ? 0 : (c > 255 ? 255 : c));
     }
+}
+
+// The table indices of a linear gradient's run of x coordinates (1/256
+// gradient units, from the fixed-point interpolator), in place: the same as
+// tableIndex(x >> 4) for each, four at a time. Without branches: repeat's
+// negative side, 255 - ((-c) mod 256), is (c - 1) mod 256; reflect's fold of
+// |c| mod 512 is the complement of its low byte when bit 8 is set.
+template <int Cycle>
+inline void linearTableIndices(std::int32_t* v, unsigned n) noexcept {
+    unsigned i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi32(255);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i c = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)), 8);
+        __m128i k;
+        if constexpr (Cycle == CYCLE_REPEAT) {
+            k = _mm_and_si128(_mm_add_epi32(c, _mm_srai_epi32(c, 31)), low);
+        } else if constexpr (Cycle == CYCLE_REFLECT) {
+            const __m128i sign = _mm_srai_epi32(c, 31);
+            const __m128i a = _mm_sub_epi32(_mm_xor_si128(c, sign), sign);
+            const __m128i fold = _mm_sub_epi32(zero, _mm_and_si128(_mm_srli_epi32(a, 8), _mm_set1_epi32(1)));
+            k = _mm_and_si128(_mm_xor_si128(a, fold), low);
+        } else {
+            // Saturating packs clamp to 0..255 on the way to bytes and back.
+            const __m128i b = _mm_packus_epi16(_mm_packs_epi32(c, zero), zero);
+            k = _mm_unpacklo_epi16(_mm_unpacklo_epi8(b, zero), zero);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i), k);
+    }
+#endif
+    for (; i < n; ++i) v[i] = std::int32_t(tableIndex<Cycle>(std::int64_t(v[i] >> 4)));
 }
 
 // The index of a value from the wide path. Repeat and reflect are periodic in

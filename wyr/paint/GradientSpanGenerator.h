@@ -5,17 +5,21 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "wyr/core/Pixel.h"
+#include "wyr/paint/GradientFocusSpans.h"
+#include "wyr/paint/GradientLinearSpans.h"
 #include "wyr/paint/GradientShapes.h"
 #include "wyr/paint/GradientTable.h"
+#include "wyr/paint/LineSteps.h"
 
 namespace wyr {
 
 // Colours a span from a gradient shape and the fill's colour table, for AGG's
 // renderer_scanline_aa. Pixel centres are taken to gradient space by the
-// inverse of the full matrix and stepped across the span by AGG's linear
-// interpolator in 24.8 fixed point. Where a span's ends leave the range in
+// inverse of the full matrix and stepped across the span as AGG's linear
+// interpolator steps them, in 24.8 fixed point (LineSteps). Where a span's ends leave the range in
 // which that fixed point (and its end-to-end difference) fits in an int, the
 // span is computed in double instead.
 template <class Shape, int Cycle>
@@ -29,10 +33,7 @@ public:
 
     void prepare() noexcept {}
 
-    // Flattened so that AGG's interpolator steps inline (GCC keeps its
-    // operator++ out of line otherwise: half of a linear fill's time), and
-    // stepped in a local copy so that a coordinate the shape ignores costs
-    // nothing.
+    // Flattened so that the line steps and the shape inline into the loop.
     __attribute__((flatten)) void generate(StraightColor* span, int x, int y, unsigned len) noexcept {
         if (len == 0) return;
         const double px = x + 0.5, py = y + 0.5;
@@ -42,22 +43,47 @@ public:
         constexpr double kSub = Interpolator::subpixel_scale;
         ax *= kSub, ay *= kSub, bx *= kSub, by *= kSub;
         if (fits(ax) && fits(ay) && fits(bx) && fits(by)) {
-            Interpolator in(toGradient_);
-            in.begin(px, py, len);
-            const Shape shape = shape_;
-            const StraightColor* table = table_;
-            do {
-                int gx, gy;
-                in.coordinates(&gx, &gy);
-                *span++ = table[gradient::tableIndex<Cycle>(shape.value(gx >> 4, gy >> 4))];
-                ++in;
-            } while (--len);
+            fixedPoint(span, agg::iround(ax), agg::iround(ay), agg::iround(bx), agg::iround(by), len);
             return;
         }
         wide(span, ax, ay, (bx - ax) / len, (by - ay) / len, len);
     }
 
 private:
+    static constexpr unsigned kBlock = 256;
+
+    // The interpolator's span: its ends rounded to 24.8 fixed point exactly as
+    // it rounds them, and its two lines stepped as it steps them, a block of
+    // coordinates at a time.
+    void fixedPoint(StraightColor* span, int x1, int y1, int x2, int y2, unsigned len) noexcept {
+        LineSteps sx(x1, x2, len), sy(y1, y2, len);
+        alignas(16) std::int32_t gx[kBlock], gy[kBlock];
+        const Shape shape = shape_;
+        const StraightColor* table = table_;
+        if constexpr (std::is_same_v<Shape, gradient::Linear>) {
+            const unsigned done = gradient::linearColors(span, sx, len, Cycle, table);
+            span += done;
+            len -= done;
+        }
+        while (len) {
+            const unsigned n = len < kBlock ? len : kBlock;
+            sx.fill(gx, n);
+            if constexpr (std::is_same_v<Shape, gradient::Linear>) {
+                gradient::linearTableIndices<Cycle>(gx, n);
+                for (unsigned i = 0; i < n; ++i) span[i] = table[gx[i]];
+            } else {
+                sy.fill(gy, n);
+                unsigned i = 0;
+                if constexpr (std::is_same_v<Shape, gradient::RadialFocus>)
+                    i = gradient::radialFocusColorsAvx2(span, gx, gy, n, shape, Cycle, table);
+                for (; i < n; ++i)
+                    span[i] = table[gradient::tableIndex<Cycle>(shape.value(gx[i] >> 4, gy[i] >> 4))];
+            }
+            span += n;
+            len -= n;
+        }
+    }
+
     // 2^30 in 1/256 units: the ends and their difference stay inside an int.
     static bool fits(double v) noexcept { return v > -1073741824.0 && v < 1073741824.0; }
 

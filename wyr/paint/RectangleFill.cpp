@@ -130,7 +130,10 @@ bool deviceCorners(Graphics& g, RectSource& rect, double xs[4], double ys[4]) {
 }  // namespace
 
 bool fillRectangleDirect(Graphics& g, double x, double y, double w, double h) {
-    if (!g.image()) return false;
+    // Held for the whole fill, as the shape driver holds it: the rasterizer
+    // whose gamma the edges use belongs to the image.
+    const Counted<NativeImage> image = g.holdImage();
+    if (!image) return false;
     GraphicsState& s = g.state();
     const ClipBox& c = s.clipBox;
     if (!(s.flags & CLIP_RECT) || c.empty()) return false;

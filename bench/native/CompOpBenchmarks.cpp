@@ -1,0 +1,125 @@
+// Google Benchmark cases for every compositing rule: a translucent fill of
+// the whole 1024 x 1024 canvas (one span per row) and of a large circle
+// (anti-aliased edges: a coverage per pixel there), drawn by wyr and by
+// Cairo with the same operator in the same program. The canvas is cleared
+// to opaque white outside the timing, so every iteration starts alike.
+#include <benchmark/benchmark.h>
+
+#include <cairo.h>
+
+#include <cstring>
+
+#include "Scenes.h"
+#include "WyrCanvas.h"
+#include "support/Entries.h"
+
+#define WYR(name) Java_com_brenk_wyr_internal_WYR_##name
+
+using namespace wyrbench;
+
+namespace {
+
+struct RuleCase {
+    const char* name;
+    int wyrRule;  // the rule code setComposite takes
+    cairo_operator_t cairo;
+};
+
+const RuleCase kRules[] = {
+    {"clear", 1, CAIRO_OPERATOR_CLEAR},
+    {"src", 2, CAIRO_OPERATOR_SOURCE},
+    {"src_over", 3, CAIRO_OPERATOR_OVER},
+    {"dst_over", 4, CAIRO_OPERATOR_DEST_OVER},
+    {"src_in", 5, CAIRO_OPERATOR_IN},
+    {"dst_in", 6, CAIRO_OPERATOR_DEST_IN},
+    {"src_out", 7, CAIRO_OPERATOR_OUT},
+    {"dst_out", 8, CAIRO_OPERATOR_DEST_OUT},
+    {"src_atop", 10, CAIRO_OPERATOR_ATOP},
+    {"dst_atop", 11, CAIRO_OPERATOR_DEST_ATOP},
+    {"xor", 12, CAIRO_OPERATOR_XOR},
+    {"plus", 13, CAIRO_OPERATOR_ADD},
+    {"multiply", 15, CAIRO_OPERATOR_MULTIPLY},
+    {"screen", 16, CAIRO_OPERATOR_SCREEN},
+    {"overlay", 17, CAIRO_OPERATOR_OVERLAY},
+    {"darken", 18, CAIRO_OPERATOR_DARKEN},
+    {"lighten", 19, CAIRO_OPERATOR_LIGHTEN},
+    {"color_dodge", 20, CAIRO_OPERATOR_COLOR_DODGE},
+    {"color_burn", 21, CAIRO_OPERATOR_COLOR_BURN},
+    {"hard_light", 22, CAIRO_OPERATOR_HARD_LIGHT},
+    {"soft_light", 23, CAIRO_OPERATOR_SOFT_LIGHT},
+    {"difference", 24, CAIRO_OPERATOR_DIFFERENCE},
+    {"exclusion", 25, CAIRO_OPERATOR_EXCLUSION},
+};
+constexpr int kRuleCount = int(sizeof kRules / sizeof kRules[0]);
+
+const Shapes& ruleShapes() {
+    static const Shapes s = makeShapes();
+    return s;
+}
+
+// range(0): the rule's index; range(1): 0 the whole canvas, 1 the circle.
+void ruleWyr(benchmark::State& state) {
+    const RuleCase& rule = kRules[state.range(0)];
+    const bool circle = state.range(1) != 0;
+    WyrCanvas c(ruleShapes());
+    WYR(setPaint)(c.env(), nullptr, c.graphics(), jint(kBlendFillColour));
+    c.composite(rule.wyrRule, 1.0f);
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.clear();
+        state.ResumeTiming();
+        if (circle) {
+            c.fillCirclePath();
+        } else {
+            c.fillRect(0, 0, kCanvasSize, kCanvasSize);
+        }
+    }
+    state.SetLabel(std::string("wyr ") + rule.name + (circle ? ", circle" : ", canvas"));
+}
+
+void ruleCairo(benchmark::State& state) {
+    const RuleCase& rule = kRules[state.range(0)];
+    const bool circle = state.range(1) != 0;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCanvasSize, kCanvasSize);
+    cairo_t* cr = cairo_create(surface);
+    const std::uint32_t c = kBlendFillColour;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_paint(cr);
+        state.ResumeTiming();
+        cairo_set_operator(cr, rule.cairo);
+        cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
+                              (c >> 24) / 255.0);
+        if (circle) {
+            cairo_arc(cr, kClipCx, kClipCy, kClipR, 0, 2 * 3.141592653589793);
+        } else {
+            cairo_rectangle(cr, 0, 0, kCanvasSize, kCanvasSize);
+        }
+        cairo_fill(cr);
+        cairo_surface_flush(surface);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    state.SetLabel(std::string("cairo ") + rule.name + (circle ? ", circle" : ", canvas"));
+}
+
+// range(2): 0 wyr, 1 Cairo; the two engines run one after the other for
+// each rule and shape, so their ratio is taken close together in time.
+void BM_Rule(benchmark::State& state) {
+    if (state.range(2) == 0) {
+        ruleWyr(state);
+    } else {
+        ruleCairo(state);
+    }
+}
+
+void ruleArgs(benchmark::internal::Benchmark* b) {
+    for (int shape = 0; shape < 2; ++shape)
+        for (int i = 0; i < kRuleCount; ++i)
+            for (int engine = 0; engine < 2; ++engine) b->Args({i, shape, engine});
+}
+BENCHMARK(BM_Rule)->Apply(ruleArgs)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

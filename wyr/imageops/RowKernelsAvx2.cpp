@@ -1,0 +1,217 @@
+#include "wyr/imageops/RowKernelsAvx2.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define WYR_AVX2 __attribute__((target("avx2")))
+#define WYR_HAS_AVX2_KERNELS 1
+#endif
+
+namespace wyr::avx2 {
+
+#ifdef WYR_HAS_AVX2_KERNELS
+
+namespace {
+
+// Only intrinsics and these helpers run under the AVX2 target: nothing
+// shared with other translation units is compiled here.
+WYR_AVX2 inline __m256i load8Bytes(const std::uint8_t* p) noexcept {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+WYR_AVX2 inline void store(std::uint8_t* p, __m256i v) noexcept { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+// Eight raw SWT values starting at p.
+template <int bytes>
+WYR_AVX2 inline __m256i values(const std::uint8_t* p) noexcept {
+    if constexpr (bytes == 2) return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    if constexpr (bytes == 3) {
+        // Bytes 0..15 in the low lane, 8..23 in the high one: exactly the 24
+        // bytes of the eight pixels are read. Each pixel is most significant
+        // byte first.
+        const __m256i v = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), 1);
+        const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1,  //
+                                               6, 5, 4, -1, 9, 8, 7, -1, 12, 11, 10, -1, 15, 14, 13, -1);
+        return _mm256_shuffle_epi8(v, order);
+    }
+    const __m256i swap = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12,  //
+                                          3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), swap);
+}
+
+// Alpha of eight pixels x ... x + 7 (in the top byte) by the SWT rule, the
+// rule's branches taken once per row (kPerPixel: alpha data applies).
+template <bool kPerPixel, bool kTransparent>
+WYR_AVX2 inline __m256i alphaOf(const SwtAlpha& a, __m256i constant, __m256i transparent, __m256i v,
+                                std::size_t x) noexcept {
+    __m256i alpha = kPerPixel ? _mm256_slli_epi32(load8Bytes(a.perPixel + x), 24) : constant;
+    if (kTransparent) alpha = _mm256_andnot_si256(_mm256_cmpeq_epi32(v, transparent), alpha);
+    return alpha;
+}
+
+// Runs loop<kBytes, kPerPixel, kTransparent>() for the row's alpha rule.
+template <int kBytes, template <int, bool, bool> class Loop, class... Args>
+WYR_AVX2 inline std::size_t byRule(const SwtAlpha& a, Args... args) noexcept {
+    if (a.perPixel)
+        return a.transparent ? Loop<kBytes, true, true>::run(a, args...) : Loop<kBytes, true, false>::run(a, args...);
+    return a.transparent ? Loop<kBytes, false, true>::run(a, args...) : Loop<kBytes, false, false>::run(a, args...);
+}
+
+template <template <int, bool, bool> class Loop, class... Args>
+WYR_AVX2 inline std::size_t byBytes(int bytes, const SwtAlpha& a, Args... args) noexcept {
+    if (bytes == 2) return byRule<2, Loop>(a, args...);
+    if (bytes == 3) return byRule<3, Loop>(a, args...);
+    return byRule<4, Loop>(a, args...);
+}
+
+struct ChannelVec {
+    __m256i mask;
+    __m128i left, right;
+};
+
+WYR_AVX2 inline ChannelVec channelVec(const SwtChannel& c) noexcept {
+    return {_mm256_set1_epi32(int(c.mask)), _mm_cvtsi32_si128(int(c.left)), _mm_cvtsi32_si128(int(c.right))};
+}
+
+WYR_AVX2 inline __m256i channel(__m256i v, const ChannelVec& c, __m256i low8) noexcept {
+    return _mm256_and_si256(_mm256_srl_epi32(_mm256_sll_epi32(_mm256_and_si256(v, c.mask), c.left), c.right), low8);
+}
+
+// How many pixels of w the vector loops take: whole groups of eight.
+inline std::size_t groups(std::size_t w) noexcept { return w & ~std::size_t(7); }
+
+}  // namespace
+
+WYR_AVX2 std::size_t nibbleRow(const std::uint32_t* table, const std::uint8_t* s, std::uint8_t* dst,
+                               std::size_t w) noexcept {
+    const std::size_t n = w & ~std::size_t(15);
+    if (n == 0) return 0;
+    // The 16 entries as four byte planes (B, G, R, A), each looked up by one
+    // shuffle; sixteen pixels (eight bytes) per step.
+    alignas(16) std::uint8_t planes[4][16];
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 4; ++c) planes[c][i] = std::uint8_t(table[i] >> (8 * c));
+    const __m128i pb = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[0]));
+    const __m128i pg = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[1]));
+    const __m128i pr = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[2]));
+    const __m128i pa = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[3]));
+    const __m128i low4 = _mm_set1_epi8(0x0F);
+    for (std::size_t x = 0; x < n; x += 16) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + x / 2));
+        // Leftmost pixel in the high nibble.
+        const __m128i idx = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low4), _mm_and_si128(bytes, low4));
+        const __m128i b = _mm_shuffle_epi8(pb, idx), g = _mm_shuffle_epi8(pg, idx);
+        const __m128i r = _mm_shuffle_epi8(pr, idx), a = _mm_shuffle_epi8(pa, idx);
+        const __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
+        const __m128i raLo = _mm_unpacklo_epi8(r, a), raHi = _mm_unpackhi_epi8(r, a);
+        __m128i* out = reinterpret_cast<__m128i*>(dst + 4 * x);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(bgLo, raLo));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(bgLo, raLo));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(bgHi, raHi));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(bgHi, raHi));
+    }
+    return n;
+}
+
+WYR_AVX2 std::size_t andAlpha(std::uint8_t* dst, const std::uint8_t* alpha, std::size_t w) noexcept {
+    const std::size_t n = groups(w);
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    for (std::size_t x = 0; x < n; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + 4 * x));
+        const __m256i keep = _mm256_or_si256(rgb, _mm256_slli_epi32(load8Bytes(alpha + x), 24));
+        store(dst + 4 * x, _mm256_and_si256(p, keep));
+    }
+    return n;
+}
+
+namespace {
+
+template <int kBytes, bool kPerPixel, bool kTransparent>
+struct DirectLoop {
+    WYR_AVX2 static std::size_t run(const SwtAlpha& a, const SwtChannel* rgb, const std::uint8_t* s, std::uint8_t* dst,
+                                    std::size_t w) noexcept {
+        const std::size_t n = groups(w);
+        const ChannelVec r = channelVec(rgb[0]), g = channelVec(rgb[1]), b = channelVec(rgb[2]);
+        const __m256i low8 = _mm256_set1_epi32(0xFF);
+        const __m256i constant = _mm256_set1_epi32(int(a.constant << 24));
+        const __m256i transparent = _mm256_set1_epi32(int(a.transparentValue));
+        for (std::size_t x = 0; x < n; x += 8) {
+            const __m256i v = values<kBytes>(s + std::size_t(kBytes) * x);
+            const __m256i color = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(channel(v, r, low8), 16),
+                                                                  _mm256_slli_epi32(channel(v, g, low8), 8)),
+                                                  channel(v, b, low8));
+            store(dst + 4 * x,
+                  _mm256_or_si256(color, alphaOf<kPerPixel, kTransparent>(a, constant, transparent, v, x)));
+        }
+        return n;
+    }
+};
+
+template <int kBytes, bool kPerPixel, bool kTransparent>
+struct IndexedLoop {
+    WYR_AVX2 static std::size_t run(const SwtAlpha& a, const std::int32_t* palette, std::uint32_t length,
+                                    const std::uint8_t* s, std::uint8_t* dst, std::size_t w) noexcept {
+        const std::size_t n = groups(w);
+        const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+        const __m256i last = _mm256_set1_epi32(int(length - 1));
+        const __m256i constant = _mm256_set1_epi32(int(a.constant << 24));
+        const __m256i transparent = _mm256_set1_epi32(int(a.transparentValue));
+        for (std::size_t x = 0; x < n; x += 8) {
+            const __m256i v = values<kBytes>(s + std::size_t(kBytes) * x);
+            // Only lanes inside the palette are loaded; the rest stay black.
+            const __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(v, last), v);
+            const __m256i color =
+                _mm256_and_si256(_mm256_mask_i32gather_epi32(_mm256_setzero_si256(), palette, v, inside, 4), rgbMask);
+            store(dst + 4 * x,
+                  _mm256_or_si256(color, alphaOf<kPerPixel, kTransparent>(a, constant, transparent, v, x)));
+        }
+        return n;
+    }
+};
+
+}  // namespace
+
+WYR_AVX2 std::size_t directRow(int bytes, const SwtChannel* rgb, const SwtAlpha& a, const std::uint8_t* s,
+                               std::uint8_t* dst, std::size_t w) noexcept {
+    return byBytes<DirectLoop>(bytes, a, rgb, s, dst, w);
+}
+
+WYR_AVX2 std::size_t indexedRow(int bytes, const std::int32_t* palette, std::uint32_t length, const SwtAlpha& a,
+                                const std::uint8_t* s, std::uint8_t* dst, std::size_t w) noexcept {
+    if (length == 0) return 0;  // all black: the plain loop is as quick
+    return byBytes<IndexedLoop>(bytes, a, palette, length, s, dst, w);
+}
+
+WYR_AVX2 std::size_t threeByteBgrRow(const std::uint8_t* s, std::uint8_t* dst, std::size_t w) noexcept {
+    const std::size_t n = groups(w);
+    // Bytes B, G, R stay in order; the fourth of each pixel becomes 0xFF.
+    const __m256i order = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                           4, 5, 6, -1, 7, 8, 9, -1, 10, 11, 12, -1, 13, 14, 15, -1);
+    const __m256i opaque = _mm256_set1_epi32(int(0xFF000000u));
+    for (std::size_t x = 0; x < n; x += 8) {
+        const std::uint8_t* p = s + 3 * x;
+        const __m256i v = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), 1);
+        store(dst + 4 * x, _mm256_or_si256(_mm256_shuffle_epi8(v, order), opaque));
+    }
+    return n;
+}
+
+#else  // no AVX2 on this architecture: the plain loops do everything
+
+std::size_t nibbleRow(const std::uint32_t*, const std::uint8_t*, std::uint8_t*, std::size_t) noexcept { return 0; }
+std::size_t andAlpha(std::uint8_t*, const std::uint8_t*, std::size_t) noexcept { return 0; }
+std::size_t directRow(int, const SwtChannel*, const SwtAlpha&, const std::uint8_t*, std::uint8_t*, std::size_t) noexcept {
+    return 0;
+}
+std::size_t indexedRow(int, const std::int32_t*, std::uint32_t, const SwtAlpha&, const std::uint8_t*, std::uint8_t*,
+                       std::size_t) noexcept {
+    return 0;
+}
+std::size_t threeByteBgrRow(const std::uint8_t*, std::uint8_t*, std::size_t) noexcept { return 0; }
+
+#endif
+
+}  // namespace wyr::avx2
