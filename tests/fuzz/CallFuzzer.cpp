@@ -196,11 +196,7 @@ private:
         }
         if (chance(0.5)) return uniform(-3, 3) * (i >= 4 ? 100 : 1);
         if (chance(0.3)) return 0;  // singular
-        // Finite scales past 1e6 are left out until the user-space flattening
-        // of curves is bounded by what can show: a shear of 1e15 makes one
-        // drawArc flatten for tens of seconds (a known open fault).
-        const double v = hostileDouble();
-        return std::isfinite(v) && std::fabs(v) > 1e6 ? std::copysign(1e6, v) : v;
+        return hostileDouble();
     }
 
     // Sides: mostly small canvases, sometimes refused sizes or one long thin

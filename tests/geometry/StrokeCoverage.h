@@ -55,13 +55,16 @@ struct Coverage {
     }
 
     // Accumulates an outline (non-zero rule, clip box the grid).
+    // count: read the outline once more first, counting its vertices (a
+    // dashed path with a negative phase goes on from where a pass ended).
     template <class Outline>
-    void add(Outline& outline, bool antiAliased = true) {
+    void add(Outline& outline, bool antiAliased = true, bool count = true) {
         ++outlines;
         outline.rewind(0);
         double x, y;
-        for (unsigned cmd; !agg::is_stop(cmd = outline.vertex(&x, &y));)
-            if (agg::is_vertex(cmd)) ++vertices;
+        if (count)
+            for (unsigned cmd; !agg::is_stop(cmd = outline.vertex(&x, &y));)
+                if (agg::is_vertex(cmd)) ++vertices;
         wyr::Rasterizer ras;
         ras.clip_box(0, 0, width, height);
         ras.add_path(outline, 0);
@@ -89,6 +92,7 @@ struct Coverage {
 // A state with its own pen, for driving the pipelines directly.
 struct PenState {
     wyr::GraphicsState state;
+    bool countVertices = true;
 
     explicit PenState(float width = 1, int cap = wyr::CAP_SQUARE, int join = wyr::JOIN_MITER, float miter = 10,
                       std::vector<float> dashes = {}, float phase = 0) {
@@ -102,12 +106,13 @@ struct PenState {
 
     Coverage device(agg::path_storage& path, int w = 100, int h = 100, bool antiAliased = true) {
         Coverage c(w, h);
-        wyr::strokeOutlineInDeviceSpace(state, path, [&](auto& outline) { c.add(outline, antiAliased); });
+        wyr::strokeOutlineInDeviceSpace(state, path,
+                                        [&](auto& outline) { c.add(outline, antiAliased, countVertices); });
         return c;
     }
     Coverage user(agg::path_storage& path, const agg::trans_affine& m, int w = 100, int h = 100) {
         Coverage c(w, h);
-        wyr::strokeOutlineInUserSpace(state, path, m, [&](auto& outline) { c.add(outline); });
+        wyr::strokeOutlineInUserSpace(state, path, m, [&](auto& outline) { c.add(outline, true, countVertices); });
         return c;
     }
 };

@@ -1,10 +1,74 @@
 #pragma once
 
 #include <cmath>
+#include <vector>
 
 #include <agg_basics.h>
 
 namespace wyr {
+
+// Cells per group of pixel rows of a box, as CellBudget counts them: where
+// a shape's cells lie, so that the bands it is painted in are found in one
+// pass. A line's cells are spread evenly over the rows it crosses.
+class RowCells {
+public:
+    // At most this many groups: a box taller than that groups rows.
+    static constexpr double kMaxGroups = 65536;
+
+    // May throw std::bad_alloc.
+    RowCells(double y1, double y2) : top_(std::floor(y1)) {
+        const double rows = std::ceil(y2) - top_;
+        rows_ = rows > kMaxGroups ? std::ceil(rows / kMaxGroups) : 1;
+        const double groups = rows > 0 ? std::ceil(rows / rows_) : 1;
+        cells_.assign(std::size_t(groups), 0.0);
+        slope_.assign(std::size_t(groups) + 1, 0.0);
+    }
+
+    // n cells of a line from row position a to b (within the box).
+    void add(double a, double b, double n) noexcept {
+        if (a > b) std::swap(a, b);
+        const double ga = (a - top_) / rows_, gb = (b - top_) / rows_;
+        const std::size_t last = cells_.size() - 1;
+        const std::size_t i = index(ga, last), j = index(gb, last);
+        if (i == j) {
+            cells_[i] += n;
+            return;
+        }
+        // Even over [ga, gb]: the two end groups get their shares, the
+        // groups between a running density.
+        const double density = n / (gb - ga);
+        cells_[i] += density * (double(i + 1) - ga);
+        cells_[j] += density * (gb - double(j));
+        slope_[i + 1] += density;
+        slope_[j] -= density;
+    }
+
+    // Turns the running densities into counts; call once, after the pass.
+    void finish() noexcept {
+        double density = 0;
+        for (std::size_t i = 0; i < cells_.size(); ++i) {
+            density += slope_[i];
+            cells_[i] += density;
+        }
+    }
+
+    std::size_t groups() const noexcept { return cells_.size(); }
+    double cells(std::size_t group) const noexcept { return cells_[group]; }
+    // The first row of a group (groups() gives the end of the last).
+    double row(std::size_t group) const noexcept { return top_ + double(group) * rows_; }
+
+private:
+    static std::size_t index(double g, std::size_t last) noexcept {
+        if (!(g > 0)) return 0;
+        const double f = std::floor(g);
+        return f >= double(last) ? last : std::size_t(f);
+    }
+
+    double top_;
+    double rows_ = 1;
+    std::vector<double> cells_;
+    std::vector<double> slope_;
+};
 
 // Counts, while passing a path to the rasterizer, how many cells AGG's cell
 // storage will hold for it within a box, and ends the path (exceeded() true)
@@ -20,6 +84,8 @@ public:
     CellBudget(S& source, double budget) noexcept : source_(&source), budget_(budget) {}
 
     void box(double x1, double y1, double x2, double y2) noexcept { x1_ = x1, y1_ = y1, x2_ = x2, y2_ = y2; }
+    // Also spreads the cells counted over the rows of rows (null: not).
+    void rows(RowCells* rows) noexcept { rows_ = rows; }
 
     void rewind(unsigned pathId) {
         source_->rewind(pathId);
@@ -89,10 +155,13 @@ private:
         double n = std::fabs(cell(cx2) - cell(cx1)) * repeats + std::fabs(cell(cy2) - cell(cy1));
         // A line cut above or below starts afresh on the box edge.
         if (cy1 != ay || cy2 != by) n += 2;
-        cells_ += n * 1.0 + (repeats - 1);
+        n += repeats - 1;
+        cells_ += n;
+        if (rows_) rows_->add(cy1, cy2, n);
     }
 
     S* source_;
+    RowCells* rows_ = nullptr;
     double budget_;
     double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     double cells_ = 0;

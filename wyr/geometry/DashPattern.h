@@ -48,6 +48,10 @@ public:
     unsigned pairs() const noexcept { return pairs_; }
     double length() const noexcept { return total_; }
     double phase() const noexcept { return phase_; }
+    void pair(unsigned i, double& dash, double& gap) const noexcept {
+        dash = dash_[i][0];
+        gap = dash_[i][1];
+    }
 
     // How many dashes dashing path makes (at most kMaxDashes), or a negative
     // value when it would make more, or the pattern can not be walked: the

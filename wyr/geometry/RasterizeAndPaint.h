@@ -7,6 +7,7 @@
 
 #include "wyr/core/Graphics.h"
 #include "wyr/geometry/BoundedSource.h"
+#include "wyr/geometry/BoxContours.h"
 #include "wyr/geometry/CellBudget.h"
 
 namespace wyr {
@@ -42,6 +43,34 @@ void paintInBands(Graphics& g, P& source, CellBudget<P>& path, double x1, double
     paintInBands(g, source, path, x1, mid, x2, y2);
 }
 
+// Paints the stored path in bands of whole rows, each within the budget by
+// the rows' counts; a group of rows past the budget alone is halved as
+// paintInBands does.
+template <class P>
+void paintInRowBands(Graphics& g, P& stored, CellBudget<P>& replay, const RowCells& rows, double budget, double x1,
+                     double y1, double x2, double y2) {
+    auto rowAt = [&](std::size_t i) { return std::fmin(std::fmax(rows.row(i), y1), y2); };
+    std::size_t first = 0;
+    double cells = 0;
+    auto paintUpTo = [&](std::size_t end) {
+        if (end > first) rasterizeBand(g, stored, x1, rowAt(first), x2, rowAt(end));
+        first = end;
+        cells = 0;
+    };
+    for (std::size_t i = 0; i < rows.groups(); ++i) {
+        const double c = rows.cells(i);
+        if (c > budget) {
+            paintUpTo(i);
+            paintInBands(g, stored, replay, x1, rowAt(i), x2, rowAt(i + 1));
+            first = i + 1;
+            continue;
+        }
+        if (cells + c > budget) paintUpTo(i);
+        cells += c;
+    }
+    paintUpTo(rows.groups());
+}
+
 // Reads the whole path: false when a point of it is not finite.
 template <class P>
 bool wholeIsFinite(BoundedSource<P>& path) {
@@ -69,8 +98,11 @@ void rasterizeAndPaint(Graphics& g, P& path, double budget = kCellBudget) {
     Rasterizer& ras = g.rasterizer();
     ras.clip_box(c.x1, c.y1, c.x2, c.y2);  // also resets
     ras.filling_rule(s.fillRule == FILL_EVEN_ODD ? agg::fill_even_odd : agg::fill_non_zero);
-    BoundedSource<P> bounded(path, GuardBox{c.x1 - 1, c.y1 - 1, c.x2 + 1, c.y2 + 1}, GUARD_FILL);
-    CellBudget<BoundedSource<P>> counted(bounded, budget);
+    const GuardBox guard{c.x1 - 1, c.y1 - 1, c.x2 + 1, c.y2 + 1};
+    BoundedSource<P> bounded(path, guard, GUARD_FILL);
+    // Contours clamped onto the guard box (around the whole clip) are summed.
+    BoxContours<BoundedSource<P>> summed(bounded, guard, s.fillRule != FILL_EVEN_ODD);
+    CellBudget<BoxContours<BoundedSource<P>>> counted(summed, budget);
     counted.box(c.x1, c.y1, c.x2, c.y2);
     ras.add_path(counted, 0);
     if (bounded.poisoned()) {
@@ -89,7 +121,7 @@ void rasterizeAndPaint(Graphics& g, P& path, double budget = kCellBudget) {
     agg::path_storage stored;
     bool kept = true;
     try {
-        stored.concat_path(bounded, 0);
+        stored.concat_path(summed, 0);
     } catch (...) {
         kept = false;
     }
@@ -97,13 +129,17 @@ void rasterizeAndPaint(Graphics& g, P& path, double budget = kCellBudget) {
     if (kept) {
         // Every call finishes in bounded time: a shape that needs more cells
         // than this (a million dashes of a wide pen) is not drawn at all.
+        // One pass counts the cells and where they lie.
         CellBudget<agg::path_storage> whole(stored, kCallCellLimit);
         whole.box(c.x1, c.y1, c.x2, c.y2);
+        RowCells rows(c.y1, c.y2);
+        whole.rows(&rows);
         if (!whole.fits()) return;
+        rows.finish();
         CellBudget<agg::path_storage> replay(stored, budget);
-        rasterdetail::paintInBands(g, stored, replay, c.x1, c.y1, c.x2, c.y2);
+        rasterdetail::paintInRowBands(g, stored, replay, rows, budget, c.x1, c.y1, c.x2, c.y2);
     } else {
-        rasterdetail::paintInBands(g, bounded, counted, c.x1, c.y1, c.x2, c.y2);
+        rasterdetail::paintInBands(g, summed, counted, c.x1, c.y1, c.x2, c.y2);
     }
 }
 

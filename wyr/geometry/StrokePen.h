@@ -36,8 +36,10 @@ public:
     static constexpr double kArcVertexBudget = 4e6;
     static constexpr double kMinArcVertices = 8;
 
-    // deviceScale: how much the path's transform may stretch a length (1 in
-    // device space); approximationScale: the scale AGG's subdivision is told.
+    // deviceScale: the least the path's transform stretches a length (1 in
+    // device space): a pen wider than kMaxDeviceWidth even across its least
+    // stretched direction is narrowed; approximationScale: the scale AGG's
+    // subdivision is told.
     StrokePen(const Stroke& stroke, double deviceScale, double approximationScale) noexcept
         : cap_(capOf(stroke.cap)), join_(joinOf(stroke.join)) {
         const double w = stroke.width;
@@ -62,6 +64,19 @@ public:
         const double b = std::fabs(m.shy) + std::fabs(m.sy);
         if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
         return a > b ? a : b;
+    }
+
+    // The least stretch of a transform's linear part (its smaller singular
+    // value): a pen this many times its width wide in device pixels is the
+    // narrowest extent it has there. A shear of 1e15 stretches one direction
+    // by 1e15 and leaves another near 1; narrowing the pen for the larger
+    // stretch would thin what shows along the other.
+    static double leastStretchOf(const agg::trans_affine& m) noexcept {
+        const double largest =
+            0.5 * (std::hypot(m.sx + m.sy, m.shy - m.shx) + std::hypot(m.sx - m.sy, m.shy + m.shx));
+        if (std::isnan(largest)) return largest;
+        if (!(largest > 0)) return 0;
+        return std::fabs(m.sx * m.sy - m.shx * m.shy) / largest;
     }
 
     // Whether caps or joins are arcs, and how many vertices AGG gives a half

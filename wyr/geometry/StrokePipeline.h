@@ -8,12 +8,14 @@
 
 #include "wyr/core/Graphics.h"
 #include "wyr/geometry/DashPattern.h"
+#include "wyr/geometry/DashWindow.h"
 #include "wyr/geometry/Hints.h"
 #include "wyr/geometry/KeptStages.h"
 #include "wyr/geometry/Paint.h"
 #include "wyr/geometry/PatternStroke.h"
 #include "wyr/geometry/RasterizeAndPaint.h"
 #include "wyr/geometry/StrokePen.h"
+#include "wyr/geometry/StrokeReach.h"
 #include "wyr/geometry/TransformedSource.h"
 
 namespace wyr {
@@ -29,12 +31,15 @@ inline void strokeControlOffset(const GraphicsState& s, double& dx, double& dy) 
 // Hands next the path dashed by the stroke's pattern, or the path itself when
 // the stroke is solid or its pattern is not one that can be walked, together
 // with the pen, its arcs limited for the caps and joins that outline has.
+// With a window, only the dashes within it are made.
 template <class P, class Next>
-void withDashes(const Stroke& stroke, StrokePen pen, P& path, OutlineStages& kept, Next&& next) {
+void withDashes(const Stroke& stroke, StrokePen pen, P& path, OutlineStages& kept, Next&& next,
+                const GuardBox* window = nullptr) {
     // Arcs only matter once they need more than the fewest vertices.
     const bool countArcs = pen.hasArcs() && pen.arcVertices() > StrokePen::kMinArcVertices;
     if (stroke.dashCount() > 0) {
         const DashPattern pattern(stroke);
+        if (window && pattern.usable() && dashesWithin(pattern, pen, countArcs, path, *window, next)) return;
         const double dashes = pattern.dashesAlong(path);
         if (dashes >= 0) {
             // Each dash adds two caps and a join to the path's own joins.
@@ -59,11 +64,16 @@ void strokeOutlineInDeviceSpace(const GraphicsState& s, P& path, Sink&& sink, Ou
     const StrokePen pen(*s.stroke, 1.0, 1.0);
     if (!pen.drawable()) return;
     OutlineStages own;
-    withDashes(*s.stroke, pen, path, kept ? *kept : own, [&](auto& p, const StrokePen& limited) {
-        KeptStroke<std::remove_reference_t<decltype(p)>> outline(p, kept ? *kept : own);
-        limited.applyTo(outline);
-        sink(outline);
-    });
+    GuardBox window;
+    const bool windowed = strokeWindow(s, nullptr, window);
+    withDashes(
+        *s.stroke, pen, path, kept ? *kept : own,
+        [&](auto& p, const StrokePen& limited) {
+            KeptStroke<std::remove_reference_t<decltype(p)>> outline(p, kept ? *kept : own);
+            limited.applyTo(outline);
+            sink(outline);
+        },
+        windowed ? &window : nullptr);
 }
 
 // Strokes a path given in device pixels (stroke-control offset included,
@@ -84,16 +94,21 @@ void strokeOutlineInUserSpace(const GraphicsState& s, P& path, const agg::trans_
     double dx, dy;
     strokeControlOffset(s, dx, dy);
     // Round caps and joins are subdivided for their size in device pixels.
-    const StrokePen pen(*s.stroke, StrokePen::deviceScaleOf(matrix), matrix.scale());
+    const StrokePen pen(*s.stroke, StrokePen::leastStretchOf(matrix), matrix.scale());
     if (!pen.drawable()) return;
     OutlineStages own;
-    withDashes(*s.stroke, pen, path, kept ? *kept : own, [&](auto& p, const StrokePen& limited) {
-        using Dashed = std::remove_reference_t<decltype(p)>;
-        KeptStroke<Dashed> outline(p, kept ? *kept : own);
-        limited.applyTo(outline);
-        TransformedSource<KeptStroke<Dashed>> mapped(outline, &matrix, dx, dy);
-        sink(mapped);
-    });
+    GuardBox window;
+    const bool windowed = strokeWindow(s, &matrix, window);
+    withDashes(
+        *s.stroke, pen, path, kept ? *kept : own,
+        [&](auto& p, const StrokePen& limited) {
+            using Dashed = std::remove_reference_t<decltype(p)>;
+            KeptStroke<Dashed> outline(p, kept ? *kept : own);
+            limited.applyTo(outline);
+            TransformedSource<KeptStroke<Dashed>> mapped(outline, &matrix, dx, dy);
+            sink(mapped);
+        },
+        windowed ? &window : nullptr);
 }
 
 // Strokes a path given in user units, then maps the outline through matrix.
