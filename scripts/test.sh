@@ -22,15 +22,13 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$ROOT/build-asan" -j "$JOBS" --output-on-failure
 
 lane "call fuzzer (fixed seeds) under AddressSanitizer + UBSan"
-# The slow-call limits are loose while two known faults stay open (dashes and
-# wide pens along geometry far outside the clip take seconds; the fuzzer's
-# transforms stop at a scale of 1e6 because curves under larger shears are
-# flattened for tens of seconds): a hang, crash or sanitizer report still
-# fails. Longer runs: build-asan/tests/wyr_fuzz --seeds 1-100 --calls 100000
+# A call running for seconds fails the run, as does a hang, crash or
+# sanitizer report. Longer runs: build-asan/tests/wyr_fuzz --seeds 1-100
+# --calls 100000
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  "$ROOT/build-asan/tests/wyr_fuzz" --seeds 1-4 --calls 15000 --slow-ms 30000
+  "$ROOT/build-asan/tests/wyr_fuzz" --seeds 1-4 --calls 15000 --slow-ms 20000
 lane "call fuzzer (fixed seeds), plain build"
-"$ROOT/build/tests/wyr_fuzz" --seeds 101-104 --calls 40000 --slow-ms 15000
+"$ROOT/build/tests/wyr_fuzz" --seeds 101-104 --calls 40000 --slow-ms 5000
 
 lane "multi-threaded tests under ThreadSanitizer"
 WYR_BUILD_TARGET=wyr_thread_tests build_native "$ROOT/build-tsan" -DWYR_TSAN=ON

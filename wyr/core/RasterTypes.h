@@ -9,6 +9,8 @@
 #include <agg_vcgen_dash.h>
 #include <agg_vcgen_stroke.h>
 
+#include <vector>
+
 namespace wyr {
 
 // The rasterizer clips in double precision before converting to fixed point,
@@ -42,6 +44,7 @@ struct OutlineStages {
     agg::curve4 curve4;
     agg::vcgen_dash dasher;
     agg::vcgen_stroke stroker;
+    std::vector<double> dashPiece;  // one piece of a path dashed within a window
 };
 
 }  // namespace wyr

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include <agg_basics.h>
-#include <agg_conv_dash.h>
 
 #include "wyr/geometry/BoundedSource.h"
 #include "wyr/geometry/DashPattern.h"
+#include "wyr/geometry/KeptStages.h"
 #include "wyr/geometry/StrokePen.h"
 
 namespace wyr {
@@ -182,12 +182,13 @@ private:
 
 // The dashes of a flattened path that lie within a box: each piece of the
 // path within the box is dashed from the phase its start has on the whole
-// path, so the dashes that show are those of the whole path.
+// path, so the dashes that show are those of the whole path. The piece's
+// points and the dash generator are the image's kept ones.
 template <class P>
 class WindowedDashes {
 public:
-    WindowedDashes(P& path, const GuardBox& box, const DashPattern& pattern)
-        : pieces_(path, box), piece_(points_), dash_(piece_), pattern_(&pattern) {
+    WindowedDashes(P& path, const GuardBox& box, const DashPattern& pattern, OutlineStages& kept)
+        : points_(kept.dashPiece), pieces_(path, box), piece_(points_), dash_(piece_, kept), pattern_(&pattern) {
         for (unsigned i = 0; i < pattern.pairs(); ++i) {
             double dash = 0, gap = 0;
             pattern.pair(i, dash, gap);
@@ -238,10 +239,10 @@ public:
     }
 
 private:
-    std::vector<double> points_;
+    std::vector<double>& points_;
     WindowedPieces<P> pieces_;
     PieceSource piece_;
-    agg::conv_dash<PieceSource> dash_;
+    KeptDash<PieceSource> dash_;
     const DashPattern* pattern_;
     bool active_ = false;
 };
@@ -251,8 +252,8 @@ private:
 // they are too many, and the line is drawn solid, as without a window.
 template <class P, class Next>
 bool dashesWithin(const DashPattern& pattern, StrokePen pen, bool countArcs, P& path, const GuardBox& window,
-                  Next& next) {
-    WindowedDashes<P> dashed(path, window, pattern);
+                  OutlineStages& kept, Next& next) {
+    WindowedDashes<P> dashed(path, window, pattern, kept);
     const double dashes = dashed.visibleLength() / pattern.length() * pattern.pairs();
     if (!(dashes <= DashPattern::kMaxDashes)) return false;
     // Each dash adds two caps and a join to the path's own joins.

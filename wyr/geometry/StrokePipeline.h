@@ -39,7 +39,7 @@ void withDashes(const Stroke& stroke, StrokePen pen, P& path, OutlineStages& kep
     const bool countArcs = pen.hasArcs() && pen.arcVertices() > StrokePen::kMinArcVertices;
     if (stroke.dashCount() > 0) {
         const DashPattern pattern(stroke);
-        if (window && pattern.usable() && dashesWithin(pattern, pen, countArcs, path, *window, next)) return;
+        if (window && pattern.usable() && dashesWithin(pattern, pen, countArcs, path, *window, kept, next)) return;
         const double dashes = pattern.dashesAlong(path);
         if (dashes >= 0) {
             // Each dash adds two caps and a join to the path's own joins.
