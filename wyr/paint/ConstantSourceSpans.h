@@ -3,11 +3,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include <emmintrin.h>
-
 #include "wyr/core/Pixel.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace wyr {
+
+#if defined(__SSE2__)
 
 // SSE2 loops for runs of one premultiplied source colour at one coverage (a
 // solid fill's rows, an anti-aliased interior), for the rules whose result
@@ -396,5 +400,30 @@ struct Plus {
 };
 
 }  // namespace constantspans
+
+#else
+
+// Without SSE2 (a 32-bit target built without it) every rule takes its
+// general per-pixel loop.
+namespace constantspans {
+struct NoVectorLoop {
+    static bool run(std::uint8_t*, unsigned, PremultipliedColor, unsigned) noexcept { return false; }
+};
+using Clear = NoVectorLoop;
+using Src = NoVectorLoop;
+using DstOver = NoVectorLoop;
+using SrcIn = NoVectorLoop;
+using DstIn = NoVectorLoop;
+using SrcOut = NoVectorLoop;
+using DstOut = NoVectorLoop;
+using SrcAtop = NoVectorLoop;
+using DstAtop = NoVectorLoop;
+using Xor = NoVectorLoop;
+using Plus = NoVectorLoop;
+using Multiply = NoVectorLoop;
+using Screen = NoVectorLoop;
+}  // namespace constantspans
+
+#endif
 
 }  // namespace wyr
