@@ -36,22 +36,7 @@ public:
     static constexpr bool premultiplied() noexcept { return true; }
 
     void generateBgra(std::uint32_t* out, int x, int y, unsigned len) noexcept {
-        ImageInterpolator& in = *interpolator_;
-        in.begin(x + 0.5, y + 0.5, len);
-        if (in.linear()) {
-            // The lines as locals, kept in registers (the output could alias
-            // them in memory as far as the compiler knows).
-            SpanLine lx = in.xLine(), ly = in.yLine();
-            sample(out, len, [&](int& xh, int& yh) {
-                xh = lx.y(), yh = ly.y();
-                ++lx, ++ly;
-            });
-        } else {
-            sample(out, len, [&](int& xh, int& yh) {
-                in.coordinates(&xh, &yh);
-                ++in;
-            });
-        }
+        walkSpan(*interpolator_, x, y, len, [&](auto&& step) { sample(out, len, step); });
     }
 
     void generate(agg::rgba8* span, int x, int y, unsigned len) noexcept {

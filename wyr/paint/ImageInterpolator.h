@@ -151,4 +151,25 @@ private:
     double px_ = 0, py_ = 0;
 };
 
+// Starts the interpolator on a span and hands sample a step that gives each
+// pixel's coordinates in turn: along the two lines kept as locals (in
+// registers; the output could alias them in memory as far as the compiler
+// knows) when the transform is linear, through the interpolator otherwise.
+template <class Sample>
+[[gnu::always_inline]] inline void walkSpan(ImageInterpolator& in, int x, int y, unsigned len, Sample&& sample) {
+    in.begin(x + 0.5, y + 0.5, len);
+    if (in.linear()) {
+        SpanLine lx = in.xLine(), ly = in.yLine();
+        sample([&](int& xh, int& yh) {
+            xh = lx.y(), yh = ly.y();
+            ++lx, ++ly;
+        });
+    } else {
+        sample([&](int& xh, int& yh) {
+            in.coordinates(&xh, &yh);
+            ++in;
+        });
+    }
+}
+
 }  // namespace wyr

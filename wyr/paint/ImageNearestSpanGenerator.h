@@ -29,22 +29,7 @@ public:
     bool premultiplied() const noexcept { return premultiplied_; }
 
     void generateBgra(std::uint32_t* out, int x, int y, unsigned len) noexcept {
-        ImageInterpolator& in = *interpolator_;
-        in.begin(x + 0.5, y + 0.5, len);
-        if (in.linear()) {
-            // The lines as locals, kept in registers (the output could alias
-            // them in memory as far as the compiler knows).
-            SpanLine lx = in.xLine(), ly = in.yLine();
-            sample(out, len, [&](int& xh, int& yh) {
-                xh = lx.y(), yh = ly.y();
-                ++lx, ++ly;
-            });
-        } else {
-            sample(out, len, [&](int& xh, int& yh) {
-                in.coordinates(&xh, &yh);
-                ++in;
-            });
-        }
+        walkSpan(*interpolator_, x, y, len, [&](auto&& step) { sample(out, len, step); });
         if (premultiplied_) {
             for (unsigned i = 0; i < len; ++i) {
                 const std::uint32_t v = out[i], a = v >> 24;
