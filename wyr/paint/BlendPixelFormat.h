@@ -11,6 +11,7 @@
 #include "wyr/core/Pixel.h"
 #include "wyr/core/LookupTables.h"
 #include "wyr/paint/CompOpTable.h"
+#include "wyr/paint/SrcOverCovers.h"
 #include "wyr/paint/SrcOverRun.h"
 
 namespace wyr {
@@ -18,7 +19,8 @@ namespace wyr {
 // The pixel format every paint writes through: 32-bit pixels, bytes B, G, R, A,
 // colour premultiplied, over a DataBuffer's rows. Src-over is blended with
 // mulTable's arithmetic: runs and colour spans through the vector kernels of
-// SrcOverRun, single pixels here; every other operation goes through its span
+// SrcOverRun, spans of one colour with a coverage per pixel through those of
+// SrcOverCovers, single pixels here; every other operation goes through its span
 // loop in compOpSpanTable (single pixels through compOpTable, the same bytes).
 //
 // The colours handed in (AGG's color_type) are straight unless the format was
@@ -107,22 +109,18 @@ public:
         for (unsigned i = 0; i < len; ++i) blend_hline(x, y + int(i), 1, c, cover);
     }
 
-    // One colour, a coverage per pixel: anti-aliased solid spans.
+    // One colour, a coverage per pixel: anti-aliased solid spans (the edges
+    // of solid fills, and whole spans through a clip path). Src-over blends
+    // every pixel at its own coverage in vector lanes; a pixel or three (the
+    // edge of a steep side) blend one at a time, the same bytes.
     void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers) noexcept {
         agg::int8u* p = pix_ptr(x, y);
         if (op_ == COMP_OP_SRC_OVER) {
-            // Clipped spans carry a coverage per pixel even where it does not
-            // change: runs of one coverage are blended as runs.
-            for (unsigned i = 0; i < len;) {
-                unsigned j = i + 1;
-                while (j < len && covers[j] == covers[i]) ++j;
-                if (j - i >= 4) {
-                    blend_hline(x + int(i), y, j - i, c, covers[i]);
-                } else {
-                    for (unsigned k = i; k < j; ++k) srcOver(p + std::ptrdiff_t(k) * pix_width, c, covers[k]);
-                }
-                i = j;
+            if (len < 4) {
+                for (unsigned k = 0; k < len; ++k) srcOver(p + std::ptrdiff_t(k) * pix_width, c, covers[k]);
+                return;
             }
+            srcOverCovers(p, len, c, covers, srcPremultiplied_);
             return;
         }
         spans_.solid(p, len, premultiplied(c), covers, 0);
