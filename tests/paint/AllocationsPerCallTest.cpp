@@ -162,5 +162,206 @@ TEST(AllocationsPerCall, ASharedSolidPaintIsReplacedNotRebuilt) {
     WYR(deleteGraphics)(c.env(), nullptr, clone);
 }
 
+// Every state call with a new value each time: a new pen (solid and dashed,
+// one pen after another), a new rule and extra alpha, transforms, hints, rect
+// and path clips. A pen or composite held by this state alone is rebuilt in
+// place; the clip path keeps its blocks.
+TEST(AllocationsPerCall, StateCallsWithNewValuesAllocateNothingAfterWarmUp) {
+    PaintCanvas c(200, 160);
+    std::vector<jfloat> dashA = {7.0f, 3.0f, 1.5f, 3.0f}, dashB = {4.0f, 2.0f, 9.0f};
+    jfloatArray ja = c.jni.floats(dashA), jb = c.jni.floats(dashB);
+    std::vector<std::vector<double>> matrices = {{1, 0, 0, 1, 0, 0}, {1.5, 0, 0, 0.75, 3, 2}, {0.8, 0.3, -0.3, 0.8, 9, 1},
+                                                 {1, 0, 0, 1, 4.5, 0}, {2, 0, 0, 2, 0, 0}};
+    std::vector<jdoubleArray> jm;
+    for (std::vector<double>& m : matrices) jm.push_back(c.jni.doubles(m));
+    std::vector<std::vector<double>> rects = {{0, 0, 100, 100}, {3, 4, 150, 90}, {10.5, 2, 80, 70},
+                                              {0, 0, 200, 160}, {7, 7, 9, 9}};
+    std::vector<jdoubleArray> jr;
+    for (std::vector<double>& r : rects) jr.push_back(c.jni.doubles(r));
+    JPath clip;
+    clip.move(10, 10).cubic(200, 0, -40, 160, 150, 150).line(20, 140).close();
+    jbyteArray clipTypes = c.jni.bytes(clip.types);
+    jdoubleArray clipCoords = c.jni.doubles(clip.coords);
+    struct Env {
+        PaintCanvas& k;
+        jfloatArray a, b;
+        std::vector<jdoubleArray>& m;
+        std::vector<jdoubleArray>& r;
+        jbyteArray clipTypes;
+        jdoubleArray clipCoords;
+    } e{c, ja, jb, jm, jr, clipTypes, clipCoords};
+    struct Case {
+        const char* what;
+        void (*call)(Env&, int);
+    };
+    const Case cases[] = {
+        {"setStroke, a new solid pen every call",
+         [](Env& e, int i) { WYR(setStroke)(e.k.env(), nullptr, e.k.graphics, 1.0f + i, i % 3, i % 3, 10.0f, nullptr, 0); }},
+        {"setStroke, a new dashed pen every call",
+         [](Env& e, int i) {
+             WYR(setStroke)(e.k.env(), nullptr, e.k.graphics, 2.0f, 0, 1, 4.0f, i & 1 ? e.a : e.b, 0.25f * i);
+         }},
+        {"setStroke, solid and dashed pens in turn",
+         [](Env& e, int i) {
+             WYR(setStroke)(e.k.env(), nullptr, e.k.graphics, 3.0f, 1, 2, 10.0f, i & 1 ? e.a : nullptr, 0);
+         }},
+        {"setComposite, a new rule and extra alpha every call",
+         [](Env& e, int i) { WYR(setComposite)(e.k.env(), nullptr, e.k.graphics, 2 + i, 1.0f - 0.125f * i); }},
+        {"setTransform", [](Env& e, int i) { WYR(setTransform)(e.k.env(), nullptr, e.k.graphics, e.m[i]); }},
+        {"setTransform, identity by null", [](Env& e, int) { WYR(setTransform)(e.k.env(), nullptr, e.k.graphics, nullptr); }},
+        {"setHint",
+         [](Env& e, int i) { WYR(setHint)(e.k.env(), nullptr, e.k.graphics, wyr::HINT_ANTIALIAS, i & 1); }},
+        {"setHintValue",
+         [](Env& e, int i) { WYR(setHintValue)(e.k.env(), nullptr, e.k.graphics, wyr::HINT_STROKE_CONTROL, i % 4); }},
+        {"setClip, a rectangle",
+         [](Env& e, int i) { WYR(setClip)(e.k.env(), nullptr, e.k.graphics, 4, nullptr, e.r[i], JNI_TRUE); }},
+        {"setClip, a curved path",
+         [](Env& e, int i) {
+             WYR(setClip)(e.k.env(), nullptr, e.k.graphics, 4, e.clipTypes, e.clipCoords, i & 1 ? JNI_TRUE : JNI_FALSE);
+         }},
+        {"setClip, none", [](Env& e, int) { WYR(setClip)(e.k.env(), nullptr, e.k.graphics, 0, nullptr, nullptr, JNI_TRUE); }},
+    };
+    for (const Case& k : cases) {
+        c.jni.reserveEvents(64);
+        EXPECT_EQ(allocationsAfterWarmUp([&](int i) { k.call(e, i); }), 0) << k.what;
+    }
+}
+
+// The shapes the other cases leave out, and strokes after a new pen every
+// call (the pen rebuilt in place must draw as a new one would).
+TEST(AllocationsPerCall, EveryShapeAfterANewPenAllocatesNothingAfterWarmUp) {
+    PaintCanvas c(200, 160);
+    std::vector<jint> xs = {10, 150, 60, 190, 20}, ys = {5, 40, 150, 90, 120};
+    jintArray jx = c.jni.ints(xs), jy = c.jni.ints(ys);
+    std::vector<jfloat> dash = {5.0f, 2.0f};
+    jfloatArray jdash = c.jni.floats(dash);
+    struct Case {
+        const char* what;
+        void (*call)(PaintCanvas&, jintArray, jintArray, int);
+    };
+    const Case cases[] = {
+        {"fillArc", [](PaintCanvas& k, jintArray, jintArray, int i) {
+             WYR(fillArc)(k.env(), nullptr, k.graphics, 20, 20, 140, 100, 10 * i, 250);
+         }},
+        {"drawRoundRect", [](PaintCanvas& k, jintArray, jintArray, int i) {
+             WYR(drawRoundRect)(k.env(), nullptr, k.graphics, 10, 12 + i, 120, 90, 30, 20);
+         }},
+        {"drawPolygon", [](PaintCanvas& k, jintArray x, jintArray y, int) {
+             WYR(drawPolygon)(k.env(), nullptr, k.graphics, 5, x, y);
+         }},
+        {"drawOval", [](PaintCanvas& k, jintArray, jintArray, int i) {
+             WYR(drawOval)(k.env(), nullptr, k.graphics, 20, 20 + i, 140, 100);
+         }},
+        {"drawLine", [](PaintCanvas& k, jintArray, jintArray, int i) {
+             WYR(drawLine)(k.env(), nullptr, k.graphics, 3, 4 + i, 180, 150);
+         }},
+    };
+    for (bool aa : {true, false}) {
+        antiAlias(c, aa);
+        for (bool dashed : {false, true}) {
+            for (const Case& k : cases) {
+                c.paint(jint(0xC0306090));
+                c.jni.reserveEvents(256);
+                // Every pen once to warm up (wider pens make more cells), then
+                // the same pens again, each call a pen unlike the last one.
+                const auto call = [&](int i) {
+                    WYR(setStroke)(c.env(), nullptr, c.graphics, 1.5f + i, i % 3, i % 3, 10.0f,
+                                   dashed ? jdash : nullptr, float(i));
+                    k.call(c, jx, jy, i);
+                };
+                for (int i = 0; i < 5; ++i) call(i);
+                AllocationCount counted;
+                for (int i = 0; i < 5; ++i) call(i);
+                EXPECT_EQ(counted.count(), 0)
+                    << k.what << (aa ? ", anti-aliased" : ", aliased") << (dashed ? ", dashed" : "");
+            }
+        }
+    }
+}
+
+// A pen rebuilt in place draws exactly as a newly allocated one: the same
+// strokes after a run of pens, against a canvas that only ever had the last.
+TEST(AllocationsPerCall, APenRebuiltInPlaceDrawsAsANewPen) {
+    std::vector<jfloat> dashA = {6.0f, 3.0f}, dashB = {2.0f, 2.0f, 8.0f};
+    for (bool lastDashed : {false, true}) {
+        PaintCanvas reused(120, 90), fresh(120, 90);
+        jfloatArray ra = reused.jni.floats(dashA), rb = reused.jni.floats(dashB), fb = fresh.jni.floats(dashB);
+        WYR(setStroke)(reused.env(), nullptr, reused.graphics, 9.0f, 1, 1, 3.0f, ra, 1.0f);
+        WYR(setStroke)(reused.env(), nullptr, reused.graphics, 2.0f, 0, 2, 10.0f, nullptr, 0.0f);
+        WYR(setStroke)(reused.env(), nullptr, reused.graphics, 4.0f, 2, 0, 2.0f, lastDashed ? rb : nullptr, 0.5f);
+        WYR(setStroke)(fresh.env(), nullptr, fresh.graphics, 4.0f, 2, 0, 2.0f, lastDashed ? fb : nullptr, 0.5f);
+        for (PaintCanvas* k : {&reused, &fresh}) {
+            k->paint(jint(0xFF204080));
+            WYR(drawRect)(k->env(), nullptr, k->graphics, 10, 10, 90, 60);
+            WYR(drawLine)(k->env(), nullptr, k->graphics, 5, 80, 115, 20);
+        }
+        int differing = 0;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 120; ++x) differing += reused.pixel(x, y) != fresh.pixel(x, y);
+        EXPECT_EQ(differing, 0) << (lastDashed ? "dashed" : "solid");
+        EXPECT_GT(changedPixels(reused, 120, 90), 0);
+    }
+}
+
+// A pen shared with a clone is never changed under it: the clone draws as a
+// canvas that only ever had the first pen.
+TEST(AllocationsPerCall, ASharedPenIsReplacedNotRebuilt) {
+    PaintCanvas c(40, 20), only(40, 20);
+    for (PaintCanvas* k : {&c, &only}) {
+        k->paint(jint(0xFF000000));
+        antiAlias(*k, false);
+        WYR(setStroke)(k->env(), nullptr, k->graphics, 1.0f, 0, 0, 10.0f, nullptr, 0.0f);
+    }
+    const jint clone = WYR(cloneGraphics)(c.env(), nullptr, c.graphics);
+    ASSERT_NE(clone, 0);
+    WYR(setStroke)(c.env(), nullptr, c.graphics, 9.0f, 0, 0, 10.0f, nullptr, 0.0f);
+    WYR(drawLine)(c.env(), nullptr, clone, 2, 4, 38, 4);
+    WYR(drawLine)(only.env(), nullptr, only.graphics, 2, 4, 38, 4);
+    WYR(drawLine)(c.env(), nullptr, c.graphics, 2, 15, 38, 15);
+    int thin = 0, wide = 0;
+    for (int y = 0; y < 10; ++y) {
+        EXPECT_EQ(c.pixel(20, y), only.pixel(20, y)) << y;
+        thin += c.pixel(20, y) != 0;
+    }
+    for (int y = 10; y < 20; ++y) wide += c.pixel(20, y) != 0;
+    EXPECT_GT(thin, 0);
+    EXPECT_GE(wide, 9);
+    EXPECT_GT(wide, thin);
+    WYR(deleteGraphics)(c.env(), nullptr, clone);
+}
+
+// A composite shared with a clone likewise.
+TEST(AllocationsPerCall, ASharedCompositeIsReplacedNotRebuilt) {
+    PaintCanvas c(8, 8);
+    c.paint(jint(0xFF0000FF));
+    const jint clone = WYR(cloneGraphics)(c.env(), nullptr, c.graphics);
+    ASSERT_NE(clone, 0);
+    c.composite(3, 0.0f);  // src-over at extra alpha 0: draws nothing
+    WYR(fillRect)(c.env(), nullptr, clone, 0, 0, 4, 8);
+    WYR(fillRect)(c.env(), nullptr, c.graphics, 4, 0, 4, 8);
+    EXPECT_EQ(c.pixel(1, 1), 0xFF0000FFu);
+    EXPECT_EQ(c.pixel(6, 1), 0u);
+    WYR(deleteGraphics)(c.env(), nullptr, clone);
+}
+
+// Line-pattern strokes, dashed: the dashes come from the image's kept dash
+// generator, so dashing adds no allocation to what the pattern drawer itself
+// makes per call (measured here as the same polyline drawn solid).
+TEST(AllocationsPerCall, DashedLinePatternsAllocateNoMoreThanSolidOnes) {
+    PaintCanvas c(200, 160), pattern(16, 6, jint(0xFF3366CC));
+    std::vector<jint> xs = {10, 150, 60, 190, 20}, ys = {5, 40, 150, 90, 120};
+    jintArray jx = c.jni.ints(xs), jy = c.jni.ints(ys);
+    std::vector<jfloat> dash = {9.0f, 4.0f};
+    jfloatArray jdash = c.jni.floats(dash);
+    WYR(setLinePattern)(c.env(), nullptr, c.graphics, pattern.image, 0, 0, 0);
+    long perCall[2];
+    for (bool dashed : {false, true}) {
+        WYR(setStroke)(c.env(), nullptr, c.graphics, 3.0f, 0, 0, 10.0f, dashed ? jdash : nullptr, 0.0f);
+        c.jni.reserveEvents(64);
+        perCall[dashed] = allocationsAfterWarmUp([&](int) { WYR(drawPolyline)(c.env(), nullptr, c.graphics, 5, jx, jy); });
+    }
+    EXPECT_LE(perCall[1], perCall[0]) << "solid " << perCall[0] << ", dashed " << perCall[1];
+}
+
 }  // namespace
 }  // namespace wyrtest

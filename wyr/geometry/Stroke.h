@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "wyr/core/StateObject.h"
 
@@ -25,29 +24,35 @@ public:
 
     // values/n: the Java dash array (n = 0 for a solid line). An odd count is
     // repeated once so that dashes and gaps alternate; of the result the
-    // first kMaxDashValues values are kept. If the dash array can not be
-    // allocated the stroke is solid (valid() tells).
+    // first kMaxDashValues values are kept, inside the pen itself, so a pen
+    // is one allocation (or none, see replacePen).
     Stroke(float width, int cap, int join, float miterLimit, const float* values, unsigned n,
            float dashPhase) noexcept;
     virtual int kind() const noexcept { return 0; }
 
     bool dashPair(unsigned index, double& dash, double& gap) const noexcept;
-    // False when dashes were asked for but could not be allocated.
-    bool valid() const noexcept { return valid_; }
 
     const float width;
     const float miterLimit;
     float dashPhase() const noexcept { return dashPhase_; }
     unsigned dashCount() const noexcept { return dashCount_; }
-    const float* dashes() const noexcept { return dashes_.get(); }
+    // Null for a solid pen.
+    const float* dashes() const noexcept { return dashCount_ ? dashes_ : nullptr; }
     const int cap;
     const int join;
 
 private:
     float dashPhase_ = 0;
     unsigned dashCount_ = 0;
-    std::unique_ptr<float[]> dashes_;
-    bool valid_ = true;
+    float dashes_[kMaxDashValues] = {};
 };
+
+// Puts a new pen into a state's stroke slot. A pen held by this slot alone
+// (no clone of the state shares it, no weak reference watches it) is rebuilt
+// in place, so a toolkit that sets a pen per shape allocates nothing per
+// call; otherwise a new pen is installed, and if it can not be allocated the
+// slot keeps the pen it has.
+void replacePen(Stroke*& slot, float width, int cap, int join, float miterLimit, const float* values, unsigned n,
+                float dashPhase) noexcept;
 
 }  // namespace wyr

@@ -1,9 +1,7 @@
 // The pen.
 #include <bit>
 #include <cstdint>
-#include <new>
 
-#include "wyr/geometry/StateSlot.h"
 #include "wyr/geometry/Stroke.h"
 #include "wyr/jni/EntryPoint.h"
 
@@ -45,16 +43,6 @@ bool isCurrentPen(const Stroke* s, float width, int cap, int join, float miterLi
     return true;
 }
 
-// A stroke whose dash array could not be allocated would silently draw solid
-// lines: it is dropped, and the pen in force stays.
-void installStroke(Graphics& g, Stroke* stroke) noexcept {
-    if (stroke && !stroke->valid()) {
-        delete stroke;
-        stroke = nullptr;
-    }
-    install(g.state().stroke, stroke);
-}
-
 }  // namespace
 
 WYR_ENTRY(void, setStroke)(JNIEnv* env, jclass, jint graphics, jfloat width, jint cap, jint join,
@@ -70,15 +58,14 @@ WYR_ENTRY(void, setStroke)(JNIEnv* env, jclass, jint graphics, jfloat width, jin
         if (n <= 0) {
             // No dashes: a solid pen, whose phase means nothing.
             if (isCurrentPen(g->state().stroke, width, c, j, miterLimit, nullptr, 0, 0)) return;
-            installStroke(*g, new (std::nothrow) Stroke(width, c, j, miterLimit, nullptr, 0, 0));
+            replacePen(g->state().stroke, width, c, j, miterLimit, nullptr, 0, 0);
             return;
         }
         if (!arrays.pin()) return;
         if (isCurrentPen(g->state().stroke, width, c, j, miterLimit, arrays.data<const float>(d), unsigned(n), dashPhase))
             return;
         // Built while pinned (it copies the values); released when arrays
-        // goes out of scope, whether or not the stroke was allocated.
-        installStroke(*g, new (std::nothrow) Stroke(width, c, j, miterLimit, arrays.data<const float>(d),
-                                                    unsigned(n), dashPhase));
+        // goes out of scope, whether or not a pen could be had.
+        replacePen(g->state().stroke, width, c, j, miterLimit, arrays.data<const float>(d), unsigned(n), dashPhase);
     });
 }
