@@ -11,20 +11,6 @@
 
 #include <vector>
 
-namespace wyr::cellsort {
-// Sorts one row's cells by x (wyr/core/CellSort.cpp).
-void sortRow(agg::cell_aa** cells, unsigned n) noexcept;
-}  // namespace wyr::cellsort
-
-namespace agg {
-// Every rasterizer here sorts its cells with the row sort above instead of
-// AGG's (the same coverage, fewer moves on the short rows of thin shapes):
-// defined in wyr/core/CellSort.cpp, declared here, before any use, since this
-// header is the one place that includes AGG's rasterizer.
-template <>
-void rasterizer_cells_aa<cell_aa>::sort_cells();
-}  // namespace agg
-
 namespace wyr {
 
 // The rasterizer clips in double precision before converting to fixed point,
