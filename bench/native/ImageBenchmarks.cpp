@@ -114,3 +114,78 @@ void BM_RowReaderMemcpy(benchmark::State& state) {
 BENCHMARK(BM_RowReaderMemcpy);
 
 }  // namespace
+
+// convertData through the entry point on a 1024 x 1024 image (4 MiB of
+// output, larger than a core's caches), beside the floors of writing that
+// output in the same run: memset, memcpy from another 4 MiB, and one cached
+// row streamed to every row (what the streamed path does besides converting).
+#include "BenchJni.h"
+#include "support/Entries.h"
+#include "wyr/imageops/StreamingCopy.h"
+
+namespace {
+
+constexpr int kSide = 1024;
+constexpr std::int64_t kImageBytes = std::int64_t(kSide) * kSide * 4;
+
+struct ConvertLayout {
+    const char* name;
+    int depth;
+    bool direct, alphaData;
+};
+const ConvertLayout kConvertLayouts[] = {
+    {"8-bit indexed", 8, false, false},
+    {"8-bit indexed + alpha data", 8, false, true},
+    {"1-bit indexed", 1, false, false},
+    {"24-bit direct", 24, true, false},
+    {"32-bit indexed", 32, false, false},
+};
+
+void BM_ConvertData(benchmark::State& state) {
+    const ConvertLayout& l = kConvertLayouts[state.range(0)];
+    wyrbench::BenchJni jni;
+    const int bpl = ((kSide * l.depth + 7) / 8 + 3) & ~3;
+    std::vector<jbyte> data(std::size_t(bpl) * kSide), alpha(l.alphaData ? std::size_t(kSide) * kSide : 0);
+    std::mt19937 rng(3);
+    for (auto& b : data) b = jbyte(rng());
+    for (auto& b : alpha) b = jbyte(rng());
+    if (l.depth == 32)  // every value inside the 256-entry palette
+        for (std::size_t i = 0; i < data.size(); ++i) if (i % 4 != 3) data[i] = 0;
+    std::vector<jint> palette = l.direct ? std::vector<jint>{0xFF0000, -16, 0xFF00, -8, 0xFF, 0} : std::vector<jint>(256);
+    if (!l.direct) for (auto& p : palette) p = jint(rng() & 0xFFFFFF);
+    std::vector<jint> info = {l.direct ? 1 : 0, kSide, kSide, l.depth, bpl, -1, -1};
+    std::vector<jint> pixels(std::size_t(kSide) * kSide);
+    jintArray jPixels = jni.ints(pixels), jInfo = jni.ints(info), jPalette = jni.ints(palette);
+    jbyteArray jData = jni.bytes(data), jAlpha = l.alphaData ? jni.bytes(alpha) : nullptr;
+    for (auto _ : state) {
+        Java_com_brenk_wyr_internal_WYR_convertData(jni.env(), nullptr, jPixels, jInfo, jData, jPalette, jAlpha);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kImageBytes);
+    state.SetLabel(std::string(l.name) + ", 1024 x 1024");
+}
+BENCHMARK(BM_ConvertData)->DenseRange(0, int(sizeof(kConvertLayouts) / sizeof(kConvertLayouts[0])) - 1)
+    ->Unit(benchmark::kMicrosecond);
+
+// Range 0: 0 memset, 1 memcpy from another 4 MiB, 2 one 4 KiB row streamed to every row.
+void BM_ConvertDataFloor(benchmark::State& state) {
+    std::vector<std::uint8_t> out(kImageBytes), in(kImageBytes, 7), row(4 * kSide, 9);
+    const int how = int(state.range(0));
+    for (auto _ : state) {
+        if (how == 0) std::memset(out.data(), int(state.iterations() & 0x7F), out.size());
+        if (how == 1) std::memcpy(out.data(), in.data(), out.size());
+        if (how == 2) {
+            for (int y = 0; y < kSide; ++y) wyr::streamingCopy(out.data() + std::size_t(y) * row.size(), row.data(), row.size());
+            wyr::streamingCopyDone();
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kImageBytes);
+    static const char* const kHow[] = {"memset of the output", "memcpy of the output", "a cached row streamed out"};
+    state.SetLabel(std::string(kHow[how]) + ", 4 MiB");
+}
+BENCHMARK(BM_ConvertDataFloor)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -152,6 +152,28 @@ struct DirectLoop {
 // scalar loads inserted into two 128-bit halves, so a group of eight is one
 // 32-byte store. (A gather is microcoded on some cores and measured slower
 // than this there; scalar 4- or 8-byte stores per pixel are slower still.)
+// Eight table entries at the eight indices of i, assembled as two 128-bit
+// halves by scalar loads: one 32-byte store per eight pixels afterwards.
+WYR_AVX2 inline __m256i lookup8(const std::uint32_t* e, __m256i i) noexcept {
+    const __m128i lo = _mm256_castsi256_si128(i), hi = _mm256_extracti128_si256(i, 1);
+    const std::uint64_t i01 = std::uint64_t(_mm_cvtsi128_si64(lo)), i23 = std::uint64_t(_mm_extract_epi64(lo, 1));
+    const std::uint64_t i45 = std::uint64_t(_mm_cvtsi128_si64(hi)), i67 = std::uint64_t(_mm_extract_epi64(hi, 1));
+    __m128i p0 = _mm_cvtsi32_si128(int(e[std::uint32_t(i01)]));
+    p0 = _mm_insert_epi32(p0, int(e[i01 >> 32]), 1);
+    p0 = _mm_insert_epi32(p0, int(e[std::uint32_t(i23)]), 2);
+    p0 = _mm_insert_epi32(p0, int(e[i23 >> 32]), 3);
+    __m128i p1 = _mm_cvtsi32_si128(int(e[std::uint32_t(i45)]));
+    p1 = _mm_insert_epi32(p1, int(e[i45 >> 32]), 1);
+    p1 = _mm_insert_epi32(p1, int(e[std::uint32_t(i67)]), 2);
+    p1 = _mm_insert_epi32(p1, int(e[i67 >> 32]), 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(p0), p1, 1);
+}
+
+// Finished pixels' alpha and-ed with eight bytes of alpha data.
+WYR_AVX2 inline __m256i withAlphaData(__m256i p, const std::uint8_t* alpha) noexcept {
+    return _mm256_and_si256(p, _mm256_or_si256(_mm256_set1_epi32(0x00FFFFFF), _mm256_slli_epi32(load8Bytes(alpha), 24)));
+}
+
 template <int kBytes, bool kPerPixel, bool kTransparent>
 struct IndexTableLoop {
     WYR_AVX2 static std::size_t run(const SwtAlpha& a, const std::uint32_t* e, std::uint32_t last,
@@ -162,21 +184,8 @@ struct IndexTableLoop {
         const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
         for (std::size_t x = 0; x < n; x += 8) {
             const __m256i v = values<kBytes>(s + std::size_t(kBytes) * x);
-            const __m256i i = _mm256_min_epu32(v, lastV);
-            const __m128i lo = _mm256_castsi256_si128(i), hi = _mm256_extracti128_si256(i, 1);
-            const std::uint64_t i01 = std::uint64_t(_mm_cvtsi128_si64(lo)), i23 = std::uint64_t(_mm_extract_epi64(lo, 1));
-            const std::uint64_t i45 = std::uint64_t(_mm_cvtsi128_si64(hi)), i67 = std::uint64_t(_mm_extract_epi64(hi, 1));
-            __m128i p0 = _mm_cvtsi32_si128(int(e[std::uint32_t(i01)]));
-            p0 = _mm_insert_epi32(p0, int(e[i01 >> 32]), 1);
-            p0 = _mm_insert_epi32(p0, int(e[std::uint32_t(i23)]), 2);
-            p0 = _mm_insert_epi32(p0, int(e[i23 >> 32]), 3);
-            __m128i p1 = _mm_cvtsi32_si128(int(e[std::uint32_t(i45)]));
-            p1 = _mm_insert_epi32(p1, int(e[i45 >> 32]), 1);
-            p1 = _mm_insert_epi32(p1, int(e[std::uint32_t(i67)]), 2);
-            p1 = _mm_insert_epi32(p1, int(e[i67 >> 32]), 3);
-            __m256i p = _mm256_inserti128_si256(_mm256_castsi128_si256(p0), p1, 1);
-            if (kPerPixel)
-                p = _mm256_and_si256(p, _mm256_or_si256(rgbMask, _mm256_slli_epi32(load8Bytes(a.perPixel + x), 24)));
+            __m256i p = lookup8(e, _mm256_min_epu32(v, lastV));
+            if (kPerPixel) p = withAlphaData(p, a.perPixel + x);
             if (kTransparent)  // alpha 0 where the unclamped value is the transparent one
                 p = _mm256_andnot_si256(_mm256_andnot_si256(rgbMask, _mm256_cmpeq_epi32(v, transparent)), p);
             store(dst + 4 * x, p);
@@ -190,6 +199,17 @@ struct IndexTableLoop {
 WYR_AVX2 std::size_t directRow(int bytes, const SwtChannel* rgb, const SwtAlpha& a, const std::uint8_t* s,
                                std::uint8_t* dst, std::size_t w) noexcept {
     return byBytes<DirectLoop>(bytes, a, rgb, s, dst, w);
+}
+
+WYR_AVX2 std::size_t byteTableRow(const std::uint32_t* table, const std::uint8_t* s, const std::uint8_t* alpha,
+                                  std::uint8_t* dst, std::size_t w) noexcept {
+    const std::size_t n = groups(w);
+    for (std::size_t x = 0; x < n; x += 8) {
+        __m256i p = lookup8(table, load8Bytes(s + x));
+        if (alpha) p = withAlphaData(p, alpha + x);
+        store(dst + 4 * x, p);
+    }
+    return n;
 }
 
 WYR_AVX2 std::size_t indexTableRow(int bytes, const std::uint32_t* table, std::uint32_t last, const SwtAlpha& a,
@@ -218,6 +238,9 @@ WYR_AVX2 std::size_t threeByteBgrRow(const std::uint8_t* s, std::uint8_t* dst, s
 std::size_t nibbleRow(const std::uint32_t*, const std::uint8_t*, std::uint8_t*, std::size_t) noexcept { return 0; }
 std::size_t andAlpha(std::uint8_t*, const std::uint8_t*, std::size_t) noexcept { return 0; }
 std::size_t directRow(int, const SwtChannel*, const SwtAlpha&, const std::uint8_t*, std::uint8_t*, std::size_t) noexcept {
+    return 0;
+}
+std::size_t byteTableRow(const std::uint32_t*, const std::uint8_t*, const std::uint8_t*, std::uint8_t*, std::size_t) noexcept {
     return 0;
 }
 std::size_t indexTableRow(int, const std::uint32_t*, std::uint32_t, const SwtAlpha&, const std::uint8_t*, std::uint8_t*,

@@ -39,6 +39,11 @@ std::size_t andAlpha(std::uint8_t* dst, const std::uint8_t* alpha, std::size_t w
 std::size_t directRow(int bytes, const SwtChannel* rgb, const SwtAlpha& a, const std::uint8_t* s, std::uint8_t* dst,
                       std::size_t w) noexcept;
 
+// Depth-8 values through their 256-entry table of finished pixels; alpha
+// data, when not null, and-ed into each pixel's alpha.
+std::size_t byteTableRow(const std::uint32_t* table, const std::uint8_t* s, const std::uint8_t* alpha,
+                         std::uint8_t* dst, std::size_t w) noexcept;
+
 // Indexed SWT pixels of 2, 3 or 4 bytes through a table of finished pixels
 // (colour and constant alpha), entry[last] black: values past `last` read
 // it. Only a.transparent (a transparent value not folded into the table) and

@@ -194,12 +194,8 @@ void tableRow(const SwtColorTable& t, const SwtByteRuns* runs, int depth, const 
             }
             break;
         default:
-            // Alpha data, where a vector loop can apply it, goes over the
-            // finished pixels: the table loop stays as plain as the opaque one.
-            if (vector && alpha) {
-                const std::size_t n = pairRow8(t, s, dst, w, nullptr);
-                andAlphaRow(dst, alpha, n, true);
-                tableRow<8>(t, s, dst, n, w, alpha);
+            if (vector) {
+                tableRow<8>(t, s, dst, avx2::byteTableRow(t.entry, s, alpha, dst, w), w, alpha);
             } else {
                 tableRow<8>(t, s, dst, fast ? pairRow8(t, s, dst, w, alpha) : 0, w, alpha);
             }
