@@ -156,16 +156,27 @@ struct DirectLoop {
 // halves by scalar loads: one 32-byte store per eight pixels afterwards.
 WYR_AVX2 inline __m256i lookup8(const std::uint32_t* e, __m256i i) noexcept {
     const __m128i lo = _mm256_castsi256_si128(i), hi = _mm256_extracti128_si256(i, 1);
+    std::uint32_t k[8];
+#if defined(__x86_64__)
+    // Two indices per move to a general register.
     const std::uint64_t i01 = std::uint64_t(_mm_cvtsi128_si64(lo)), i23 = std::uint64_t(_mm_extract_epi64(lo, 1));
     const std::uint64_t i45 = std::uint64_t(_mm_cvtsi128_si64(hi)), i67 = std::uint64_t(_mm_extract_epi64(hi, 1));
-    __m128i p0 = _mm_cvtsi32_si128(int(e[std::uint32_t(i01)]));
-    p0 = _mm_insert_epi32(p0, int(e[i01 >> 32]), 1);
-    p0 = _mm_insert_epi32(p0, int(e[std::uint32_t(i23)]), 2);
-    p0 = _mm_insert_epi32(p0, int(e[i23 >> 32]), 3);
-    __m128i p1 = _mm_cvtsi32_si128(int(e[std::uint32_t(i45)]));
-    p1 = _mm_insert_epi32(p1, int(e[i45 >> 32]), 1);
-    p1 = _mm_insert_epi32(p1, int(e[std::uint32_t(i67)]), 2);
-    p1 = _mm_insert_epi32(p1, int(e[i67 >> 32]), 3);
+    k[0] = std::uint32_t(i01), k[1] = std::uint32_t(i01 >> 32), k[2] = std::uint32_t(i23), k[3] = std::uint32_t(i23 >> 32);
+    k[4] = std::uint32_t(i45), k[5] = std::uint32_t(i45 >> 32), k[6] = std::uint32_t(i67), k[7] = std::uint32_t(i67 >> 32);
+#else
+    k[0] = std::uint32_t(_mm_cvtsi128_si32(lo)), k[1] = std::uint32_t(_mm_extract_epi32(lo, 1));
+    k[2] = std::uint32_t(_mm_extract_epi32(lo, 2)), k[3] = std::uint32_t(_mm_extract_epi32(lo, 3));
+    k[4] = std::uint32_t(_mm_cvtsi128_si32(hi)), k[5] = std::uint32_t(_mm_extract_epi32(hi, 1));
+    k[6] = std::uint32_t(_mm_extract_epi32(hi, 2)), k[7] = std::uint32_t(_mm_extract_epi32(hi, 3));
+#endif
+    __m128i p0 = _mm_cvtsi32_si128(int(e[k[0]]));
+    p0 = _mm_insert_epi32(p0, int(e[k[1]]), 1);
+    p0 = _mm_insert_epi32(p0, int(e[k[2]]), 2);
+    p0 = _mm_insert_epi32(p0, int(e[k[3]]), 3);
+    __m128i p1 = _mm_cvtsi32_si128(int(e[k[4]]));
+    p1 = _mm_insert_epi32(p1, int(e[k[5]]), 1);
+    p1 = _mm_insert_epi32(p1, int(e[k[6]]), 2);
+    p1 = _mm_insert_epi32(p1, int(e[k[7]]), 3);
     return _mm256_inserti128_si256(_mm256_castsi128_si256(p0), p1, 1);
 }
 
