@@ -3,9 +3,12 @@
 // entry, at the end, just past it and at the top of the depth's range, the
 // transparent index inside the palette, at its end and past it, each alpha
 // rule. Every level is checked against the pixel rule written out here, on
-// rows of 17 and 24 pixels (vector groups and the scalar rest).
+// rows of 17 and 24 pixels (vector groups and the scalar rest). Images have
+// at least as many pixels as the palette has entries (a table is built only
+// then, for long palettes); the first two rows are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -61,7 +64,9 @@ TEST(SwtIndexTableRows, EdgesOfThePaletteAtEveryLevel) {
                 for (int rule = 0; rule < 3; ++rule) {  // none, global alpha, alpha data
                     for (int w : {17, 24}) {
                         const int h = 2, bpl = w * depth / 8;
-                        std::vector<std::uint8_t> data(std::size_t(bpl) * h);  // exact: an over-read shows under ASan
+                        const int imageHeight = std::max(h, int(n / std::uint32_t(w)) + 1);
+                        // Exact: an over-read of the last row shows under ASan.
+                        std::vector<std::uint8_t> data(std::size_t(bpl) * imageHeight);
                         std::vector<std::uint32_t> values(std::size_t(w) * h);
                         for (std::size_t i = 0; i < values.size(); ++i) {
                             std::uint32_t v = rng() % 3 == 0 ? std::uint32_t(rng()) & top : edges[(i + rng()) % 8] & top;
@@ -73,8 +78,10 @@ TEST(SwtIndexTableRows, EdgesOfThePaletteAtEveryLevel) {
                         for (auto& b : alpha) b = std::uint8_t(rng());
                         const int alphaMode = rule == 1 ? 0x1C0 : -1;
                         ImageDescriptor d;
-                        swt(d, depth, false, w, h, bpl, data, palette, alphaMode, transparent,
-                            rule == 2 ? &alpha : nullptr);
+                        std::vector<std::uint8_t> alphaImage(std::size_t(w) * imageHeight);
+                        std::copy(alpha.begin(), alpha.end(), alphaImage.begin());
+                        swt(d, depth, false, w, imageHeight, bpl, data, palette, alphaMode, transparent,
+                            rule == 2 ? &alphaImage : nullptr);
                         for (RowKernels level : {RowKernels::Reference, RowKernels::Portable, RowKernels::Avx2}) {
                             if (int(level) > int(supportedRowKernels())) continue;
                             setRowKernels(level);

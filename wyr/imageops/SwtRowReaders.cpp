@@ -367,6 +367,9 @@ bool SwtIndexTable::build(const ImageDescriptor& d) noexcept {
     std::uint32_t n = color.length;
     if (d.depth == 16 && n > 0x10000) n = 0x10000;  // entries no 16-bit value reaches
     if (n > kMaxEntries) return false;
+    // A table larger than the image costs more to build than the lookups it saves.
+    const std::uint64_t pixels = std::uint64_t(rows::width(d)) * std::uint64_t(d.height > 0 ? d.height : 0);
+    if (n > kSmallTable && n > pixels) return false;
     entry.reset(new (std::nothrow) std::uint32_t[std::size_t(n) + 1]);
     if (!entry) return false;
     const AlphaRule a(d, 0);

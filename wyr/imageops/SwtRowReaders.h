@@ -43,10 +43,12 @@ struct SwtByteRuns {
 // into finished pixels (colour, the constant alpha, the transparent index's
 // alpha 0), plus one black entry at `last` that every value past the end
 // reads, so the pixel loop is one unsigned compare and one load. Palettes
-// longer than kMaxEntries (wide values only) get no table: the plain loop
+// longer than kMaxEntries (wide values only), or longer than both
+// kSmallTable and the image's pixel count, get no table: the plain loop
 // looks them up.
 struct SwtIndexTable {
     static constexpr std::uint32_t kMaxEntries = 1u << 16;
+    static constexpr std::uint32_t kSmallTable = 4096;
     std::unique_ptr<std::uint32_t[]> entry;  // null: no table (too long, or no memory)
     std::uint32_t last = 0;                  // entries inside the palette; entry[last] is black
     bool transparentPastEnd = false;         // a transparent value at or past `last`: compared per pixel
