@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kRows = 16;  // 64 KiB of output: stays in the caches, like a row cache's window
+constexpr int kImageRows = 1024;  // the image those rows belong to (readers may size their tables by it)
 
 struct Layout {
     const char* name;
@@ -64,20 +65,21 @@ void BM_RowReader(benchmark::State& state) {
     const Layout& l = kLayouts[state.range(0)];
     const wyr::RowKernels level = wyr::setRowKernels(wyr::RowKernels(state.range(1)));
     const int bytesPerLine = (kWidth * bytesPerPixelTimes8(l) / 8 + 3) & ~3;
-    std::vector<std::uint8_t> data(std::size_t(bytesPerLine) * kRows), alpha(std::size_t(kWidth) * kRows);
+    const std::size_t used = std::size_t(bytesPerLine) * kRows;
+    std::vector<std::uint8_t> data(std::size_t(bytesPerLine) * kImageRows), alpha(std::size_t(kWidth) * kImageRows);
     std::mt19937 rng(1);
-    for (auto& b : data) b = std::uint8_t(rng());
-    for (auto& b : alpha) b = std::uint8_t(rng());
+    for (std::size_t i = 0; i < used; ++i) data[i] = std::uint8_t(rng());
+    for (std::size_t i = 0; i < std::size_t(kWidth) * kRows; ++i) alpha[i] = std::uint8_t(rng());
     // Indexed palettes cover 256 entries unless the layout says otherwise; wider values mostly fall past the end (black).
     // A negative size: 256 entries, every value of the data made to fall inside.
     std::vector<std::int32_t> palette(std::size_t(l.paletteSize < 0 ? -l.paletteSize : l.paletteSize));
     for (auto& p : palette) p = std::int32_t(rng());
     if (l.paletteSize < 0)
-        for (std::size_t i = 0; i < data.size(); ++i) if (i % 3 != 2) data[i] = 0;
+        for (std::size_t i = 0; i < used; ++i) if (i % 3 != 2) data[i] = 0;
     const std::vector<std::int32_t> masks = l.depth == 16 ? std::vector<std::int32_t>{0x7C00, -7, 0x03E0, -2, 0x1F, 3}
                                                           : std::vector<std::int32_t>{0xFF0000, -16, 0xFF00, -8, 0xFF, 0};
     wyr::ImageDescriptor d;
-    const std::int32_t info[7] = {l.direct ? 1 : 0, kWidth, kRows, l.depth, bytesPerLine, l.alphaMode,
+    const std::int32_t info[7] = {l.direct ? 1 : 0, kWidth, kImageRows, l.depth, bytesPerLine, l.alphaMode,
                                   l.kind == 0 ? l.transparentPixel : l.kind};
     d.palette = l.direct ? masks.data() : palette.data();
     d.paletteLength = int(l.direct ? masks.size() : palette.size());
