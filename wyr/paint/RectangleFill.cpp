@@ -13,6 +13,7 @@
 #include "wyr/geometry/TransformedSource.h"
 #include "wyr/paint/ExtraAlpha.h"
 #include "wyr/paint/PaintTarget.h"
+#include "wyr/paint/SrcOverRun.h"
 
 namespace wyr {
 
@@ -37,16 +38,10 @@ unsigned coverage(const Rasterizer& ras, bool evenOdd, int area) noexcept {
     return ras.apply_gamma(unsigned(cover));
 }
 
-void paintRow(BlendRenderer& ren, const RectangleRow& p, int y, const StraightColor& c, bool antiAliased) {
-    if (antiAliased) {
-        const agg::int8u left = agg::int8u(p.left), right = agg::int8u(p.right);
-        if (p.left) ren.blend_solid_hspan(p.leftX, y, 1, c, &left);
-        if (p.span && p.spanEnd > p.spanX) ren.blend_hline(p.spanX, y, p.spanEnd - 1, c, agg::int8u(p.span));
-        if (p.right) ren.blend_solid_hspan(p.rightX, y, 1, c, &right);
-        return;
-    }
-    // Every touched pixel fully: the pieces are adjacent, so one run.
-    int lo = 0, hi = -1;
+// Aliased, every touched pixel fully: the pieces are adjacent, so one run
+// lo..hi (false: none).
+bool aliasedRun(const RectangleRow& p, int& lo, int& hi) noexcept {
+    lo = 0, hi = -1;
     bool any = false;
     auto take = [&](int from, int to) {
         if (!any) lo = from, any = true;
@@ -55,7 +50,45 @@ void paintRow(BlendRenderer& ren, const RectangleRow& p, int y, const StraightCo
     if (p.left) take(p.leftX, p.leftX);
     if (p.span && p.spanEnd > p.spanX) take(any ? lo : p.spanX, p.spanEnd - 1);
     if (p.right) take(any ? lo : p.rightX, p.rightX);
-    if (any) ren.blend_hline(lo, y, hi, c, agg::cover_full);
+    return any;
+}
+
+void paintRow(BlendRenderer& ren, const RectangleRow& p, int y, const StraightColor& c, bool antiAliased) {
+    if (antiAliased) {
+        const agg::int8u left = agg::int8u(p.left), right = agg::int8u(p.right);
+        if (p.left) ren.blend_solid_hspan(p.leftX, y, 1, c, &left);
+        if (p.span && p.spanEnd > p.spanX) ren.blend_hline(p.spanX, y, p.spanEnd - 1, c, agg::int8u(p.span));
+        if (p.right) ren.blend_solid_hspan(p.rightX, y, 1, c, &right);
+        return;
+    }
+    int lo, hi;
+    if (aliasedRun(p, lo, hi)) ren.blend_hline(lo, y, hi, c, agg::cover_full);
+}
+
+// Rows r0..r1 of one plan under src-over through srcOverRows, when the
+// colour is translucent there and the pixels lie inside the buffer (as the
+// clip box keeps them); false: nothing done, the caller goes row by row.
+bool srcOverRows(PaintTarget& target, const RectangleRow& p, int r0, int r1, const StraightColor& c,
+                 bool antiAliased) {
+    BlendPixelFormat& pixels = target.pixels();
+    if (pixels.op() != COMP_OP_SRC_OVER) return false;
+    int x, end;
+    unsigned cover;
+    if (antiAliased) {
+        if (p.left || p.right || !p.span || p.spanEnd <= p.spanX) return false;  // edge pixels: row by row
+        x = p.spanX, end = p.spanEnd, cover = p.span;
+    } else {
+        int hi;
+        if (!aliasedRun(p, x, hi)) return false;
+        end = hi + 1, cover = agg::cover_full;
+    }
+    if (x < 0 || end > int(pixels.width()) || r0 < 0 || r1 >= int(pixels.height())) return false;
+    const unsigned alpha = mulTable[c.a][cover];
+    if (alpha == 0 || alpha == 255) return false;
+    const std::uint8_t* k = mulTable[alpha];
+    const std::uint8_t add[3] = {k[c.b], k[c.g], k[c.r]};
+    wyr::srcOverRows(pixels.pix_ptr(x, r0), pixels.stride(), unsigned(r1 - r0 + 1), unsigned(end - x), alpha, add);
+    return true;
 }
 
 // The four corners as the general path would hand them to the rasterizer.
@@ -150,6 +183,9 @@ RectangleRow RectangleCoverage::row(int r) const noexcept {
     return fy == kScale ? full_ : plan(fy);
 }
 
+int RectangleCoverage::firstFullRow() const noexcept { return (yTop_ + kScale - 1) >> kShift; }
+int RectangleCoverage::lastFullRow() const noexcept { return (yBottom_ >> kShift) - 1; }
+
 int RectangleCoverage::minX() const noexcept { return std::min(ax_, bx_) >> kShift; }
 int RectangleCoverage::maxX() const noexcept { return (std::max(ax_, bx_) >> kShift) + 1; }
 // The rasterizer also counts the row a bottom edge on a pixel boundary starts.
@@ -180,7 +216,17 @@ bool fillRectangleDirect(Graphics& g, double x, double y, double w, double h) {
     color.a = fadedAlpha(color.a, s.composite->extraAlpha());
     const bool antiAliased = s.hint(HINT_ANTIALIAS);
     BlendRenderer& ren = target.renderer();
-    for (int r = cover.firstRow(); r <= cover.lastRow(); ++r) paintRow(ren, cover.row(r), r, color, antiAliased);
+    // The rows spanned from top to bottom share one plan; their src-over
+    // runs go to the run kernel in one call (the same bytes as row by row).
+    const int full0 = std::max(cover.firstFullRow(), cover.firstRow());
+    const int full1 = std::min(cover.lastFullRow(), cover.lastRow());
+    for (int r = cover.firstRow(); r <= cover.lastRow(); ++r) {
+        if (r == full0 && full1 - full0 >= 1 && srcOverRows(target, cover.fullRow(), full0, full1, color, antiAliased)) {
+            r = full1;
+            continue;
+        }
+        paintRow(ren, cover.row(r), r, color, antiAliased);
+    }
     return true;
 }
 

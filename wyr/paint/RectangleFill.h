@@ -37,6 +37,11 @@ public:
     int firstRow() const noexcept { return firstRow_; }
     int lastRow() const noexcept { return lastRow_; }
     RectangleRow row(int r) const noexcept;
+    // The rows the rectangle spans from top to bottom (none: first > last),
+    // which all get the same plan.
+    int firstFullRow() const noexcept;
+    int lastFullRow() const noexcept;
+    const RectangleRow& fullRow() const noexcept { return full_; }
 
     // Pixel bounds at least as wide as the rasterizer's cell bounds (x2, y2
     // exclusive).
