@@ -3,6 +3,7 @@
 // the same bytes for every source kind, opacity, coverage and clip.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -293,6 +294,76 @@ TEST(ImageFastPath, SamplingTinyImagesEqualsTheSpanPath) {
             };
             ASSERT_EQ(run(true), run(false)) << w << "x" << h << " hint " << hint;
         }
+}
+
+}  // namespace
+}  // namespace wyrtest
+
+namespace wyrtest {
+namespace {
+
+// Spans far longer than the sampling's chunks, over an image larger than the
+// row cache's window: chunks whose rows come from a table, chunks at the
+// image's edges, chunks that reach too many rows for a table, cached rows
+// (straight and faded sources convert) and rows read in place.
+TEST(ImageFastPath, LongSpansEqualTheSpanPath) {
+    constexpr int w = 240, h = 150, cw = 330, ch = 200;
+    const double pi = 3.14159265358979323846;
+    std::vector<std::vector<double>> transforms;
+    for (auto [deg, k] : {std::pair{17.0, 1.3}, {-17.0, 0.77}, {3.0, 1.3}, {44.9, 0.77}, {89.0, 1.3}, {90.0, 0.77},
+                          {135.0, 1.3}, {181.0, 0.77}, {268.0, 1.3}, {300.0, 0.77}}) {
+            const double a = deg * pi / 180, c = std::cos(a) * k, s = std::sin(a) * k;
+            // About the canvas centre, so every angle covers the canvas' middle.
+            transforms.push_back({c, s, -s, c, cw / 2.0 - (c * w / 2 - s * h / 2) + 0.37,
+                                  ch / 2.0 - (s * w / 2 + c * h / 2) - 0.21});
+        }
+    transforms.push_back({1.3, 0, 0, 1.3, -20.5, -11.25});          // rows met in order, one per span
+    transforms.push_back({0.21, 0.05, -0.04, 0.33, 40.5, 30.5});    // strong shrink: many rows per pixel
+    transforms.push_back({-1.37, 0.11, 0.9, -1.21, 410.25, 240.5}); // flipped and sheared
+    transforms.push_back({4.1, 1.2, -0.9, 3.7, -500.5, -300.75});   // magnified far past the canvas
+    transforms.push_back({0.02, 0.9, -1.1, 0.03, 300.5, 2.5});      // nearly 90 degrees, stretched
+    struct Kind {
+        int kind;
+        float alpha;
+    };
+    for (const Kind& s : {Kind{14, 1.0f}, Kind{14, 0.5f}, Kind{2, 1.0f}, Kind{3, 1.0f}})
+        for (int hint : {0, 1})
+            for (int clip = 0; clip < (s.kind == 14 && s.alpha == 1 ? 2 : 1); ++clip)
+                for (const auto& m : transforms) {
+                    auto run = [&](bool fast) {
+                        wyr::setImageFastPaths(fast);
+                        ImageCanvas src(w, h);
+                        std::vector<jint> ints(std::size_t(w) * h);
+                        for (int y = 0; y < h; ++y)
+                            for (int x = 0; x < w; ++x) {
+                                const std::uint32_t p = sourcePixel(x, y, s.kind != 2, false);
+                                src.set(x, y, p);
+                                ints[std::size_t(y) * w + x] = jint(p);
+                            }
+                        ImageCanvas c(cw, ch);
+                        c.fill(background);
+                        if (clip) c.g()->setClipRect(13, 7, 290, 171);
+                        c.composite(3, s.alpha);
+                        c.hintInterpolation(hint);
+                        if (s.kind == 14) {
+                            c.draw(src.image, m);
+                        } else {
+                            std::vector<jint> info{0, w, h, 32, 4 * w, s.kind == 2 ? 0 : 1, s.kind};
+                            c.kept.push_back(m);
+                            WYR(drawAWTImage__I_3I_3D_3I)
+                            (c.env(), nullptr, c.graphics, c.jni.ints(info), c.jni.doubles(c.kept.back()),
+                             c.jni.ints(ints));
+                        }
+                        wyr::setImageFastPaths(true);
+                        return c.pixels();
+                    };
+                    const auto fast = run(true), slow = run(false);
+                    std::size_t differ = 0;
+                    for (std::size_t i = 0; i < fast.size(); ++i) differ += fast[i] != slow[i];
+                    ASSERT_EQ(differ, 0u) << "kind " << s.kind << " alpha " << s.alpha << " hint " << hint
+                                          << " clip " << clip << " m " << m[0] << "," << m[1] << "," << m[2] << ","
+                                          << m[3] << "," << m[4] << "," << m[5];
+                }
 }
 
 }  // namespace
