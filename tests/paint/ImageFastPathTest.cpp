@@ -3,6 +3,7 @@
 // the same bytes for every source kind, opacity, coverage and clip.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -207,6 +208,31 @@ TEST(ImageFastPath, BranchFreeSpanLineStepsAsAggsLine) {
             ASSERT_EQ(got.y(), want.y()) << c[0] << ".." << c[1] << " step " << i;
     }
 }
+
+#if defined(__SSE2__)
+TEST(ImageFastPath, FourLaneSpanLineStepsAsTheLine) {
+    // A table of ranges (steps below, at and above one per pixel, both
+    // directions, remainders near 0 and near the count), and every range
+    // 0..d over counts 1..40 with d in -300..300 (a whole small domain).
+    std::vector<std::array<int, 3>> cases = {{0, 0, 1},           {0, 256, 1},         {0, 255, 7},
+                                             {1000, -333, 9},     {-5, 5, 1024},       {77, 77, 31},
+                                             {-777, 12345, 3},    {256, 0, 256},       {5000000, -5000000, 4096},
+                                             {3, 1031, 1024},     {0, -1, 2},          {123456, 123, 1},
+                                             {-536870912, 536870912, 1000}, {0, 4095, 4096}, {0, -4097, 4096}};
+    for (int count = 1; count <= 40; ++count)
+        for (int d = -300; d <= 300; ++d) cases.push_back({17, 17 + d, count});
+    for (const auto& c : cases) {
+        wyr::SpanLine line(c[0], c[1], c[2]);
+        wyr::SpanLine4 four(line);
+        for (int i = 0; i <= c[2] + 8; i += 4, ++four) {
+            alignas(16) int got[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(got), four.y());
+            for (int k = 0; k < 4; ++k, ++line)
+                ASSERT_EQ(got[k], line.y()) << c[0] << ".." << c[1] << " in " << c[2] << " step " << i + k;
+        }
+    }
+}
+#endif
 
 TEST(ImageFastPath, OneToOneDrawsEqualTheSpanPath) {
     const std::vector<std::vector<double>> shifts = {
