@@ -161,17 +161,22 @@ private:
             const __m128i fx2 = _mm_unpacklo_epi16(f, f), fy2 = _mm_unpackhi_epi16(f, f);
             const __m128i fxA = _mm_unpacklo_epi32(fx2, fx2), fxB = _mm_unpackhi_epi32(fx2, fx2);
             const __m128i fyA = _mm_unpacklo_epi32(fy2, fy2), fyB = _mm_unpackhi_epi32(fy2, fy2);
-            __m128i t[4], b[4];
-            for (unsigned k = 0; k < 4; ++k) {
+            // Pixel k's pairs of neighbours in its top and bottom rows.
+            auto pairs = [&](unsigned k, __m128i& top, __m128i& bottom) {
                 const int xl = (xs[i + k] - half) >> shift, yl = ((ys[i + k] - half) >> shift) - ylo;
                 const std::size_t off = 4 * std::size_t(unsigned(xl));
-                t[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowOf[yl] + off));
-                b[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowOf[yl + 1] + off));
-            }
-            const __m128i lo = blend2w(t[0], b[0], t[1], b[1], _mm_sub_epi16(full, fxA), fxA,
-                                       _mm_sub_epi16(full, fyA), fyA);
-            const __m128i hi = blend2w(t[2], b[2], t[3], b[3], _mm_sub_epi16(full, fxB), fxB,
-                                       _mm_sub_epi16(full, fyB), fyB);
+                top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowOf[yl] + off));
+                bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowOf[yl + 1] + off));
+            };
+            __m128i t0, b0, t1, b1;
+            pairs(0, t0, b0);
+            pairs(1, t1, b1);
+            const __m128i lo =
+                blend2w(t0, b0, t1, b1, _mm_sub_epi16(full, fxA), fxA, _mm_sub_epi16(full, fyA), fyA);
+            pairs(2, t0, b0);
+            pairs(3, t1, b1);
+            const __m128i hi =
+                blend2w(t0, b0, t1, b1, _mm_sub_epi16(full, fxB), fxB, _mm_sub_epi16(full, fyB), fyB);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
         }
 #endif
