@@ -394,3 +394,47 @@ TEST(ImageFastPath, LongSpansEqualTheSpanPath) {
 
 }  // namespace
 }  // namespace wyrtest
+
+namespace wyrtest {
+namespace {
+
+// Rotated and scaled textures under bilinear sampling: the tiled sampling
+// (rows and columns wrapped as AGG's wrap accessors wrap them) against AGG's
+// generator. Spans cross many tiles (and reflected tiles' mirrored halves);
+// far anchors and a tiny scale take the per-pixel mapping.
+TEST(ImageFastPath, TiledBilinearEqualsTheSpanPath) {
+    const std::vector<std::vector<double>> anchors = {
+        {1.2433, 0.3801, -0.3801, 1.2433, 3.3, -2.7},  // 17 degrees, scale 1.3
+        {0.45, -0.2, 0.15, 0.5, 1.25, 0.5},            // shrunk: many tiles per span
+        {2.7, 0, 0, 3.1, -0.4, 1.6},                   // magnified, rows met in order
+        {-0.9, 0.6, -0.7, -1.1, 40.5, 17.25},          // flipped and rotated
+        {0, 1.7, -1.9, 0, 1e9 + 0.3, -3e8 + 0.6},      // 90 degrees, anchored far away
+        {1e-6, 0, 0, 1e-6, 0.5, 0.5},                  // a tiny scale: coordinates far beyond range
+        {0.05, 0.9, -1.3, 0.04, 7.5, 2.5}};            // nearly 90 degrees, steep
+    for (const Source& s : kSources)
+        for (int repeat : {0x0101, 0x0202, 0x0102, 0x0201})
+            for (float alpha : {1.0f, 0.5f})
+                for (int clip = 0; clip < 2; ++clip)
+                    for (const auto& m : anchors) {
+                        auto run = [&](bool fast) {
+                            return drawn(
+                                fast, s,
+                                [&](ImageCanvas& c) {
+                                    if (clip) kClips[2].apply(c);
+                                    c.composite(3, alpha), c.hintInterpolation(1);
+                                },
+                                [&](ImageCanvas& c, const std::function<void(std::vector<double>)>&, jint image) {
+                                    if (s.kind != 14) return;  // textures take native images
+                                    c.texture(image, repeat, m);
+                                    c.rect(1.5, 2.25, 59.75, 45.5);
+                                });
+                        };
+                        if (s.kind != 14) continue;
+                        ASSERT_EQ(run(true), run(false)) << std::hex << repeat << std::dec << " clip " << clip
+                                                         << " alpha " << alpha << " m " << m[0] << "," << m[1] << ","
+                                                         << m[4] << (s.wild ? " wild" : "");
+                    }
+}
+
+}  // namespace
+}  // namespace wyrtest

@@ -32,6 +32,23 @@ public:
     ImageBilinearSpanGenerator(ImageRowCache& rows, ImageInterpolator& interpolator) noexcept
         : rows_(&rows), interpolator_(&interpolator), lastX_(rows.width() - 1) {}
 
+    // The image tiled on both axes (repeated or reflected), with the columns
+    // and rows AGG's image_accessor_wrap picks. The cache must hold every row
+    // at once (rowsHeld() at least the height): tiles jump between rows.
+    ImageBilinearSpanGenerator(ImageRowCache& rows, ImageInterpolator& interpolator, ImageEdge x,
+                               ImageEdge y) noexcept
+        : rows_(&rows),
+          interpolator_(&interpolator),
+          lastX_(rows.width() - 1),
+          tiled_(x != ImageEdge::Clamp && y != ImageEdge::Clamp),
+          wrapX_(rows.width(), x),
+          wrapY_(rows.height(), y) {}
+
+    // Whether the tiled form can draw from these rows.
+    static bool holdsTiles(const ImageRowCache& rows) noexcept {
+        return rows.rowsHeld() >= unsigned(rows.height());
+    }
+
     void prepare() noexcept {}
     static constexpr bool premultiplied() noexcept { return true; }
 
@@ -39,6 +56,19 @@ public:
         ImageInterpolator& in = *interpolator_;
         in.begin(x + 0.5, y + 0.5, len);
         if (!in.linear()) {
+            if (tiled_) {
+                // Each pixel mapped on its own: no order to lean on.
+                alignas(16) int xs[kChunk], ys[kChunk];
+                for (unsigned i = 0; i < len; i += kChunk) {
+                    const unsigned n = std::min(kChunk, len - i);
+                    for (unsigned k = 0; k < n; ++k) {
+                        in.coordinates(xs + k, ys + k);
+                        ++in;
+                    }
+                    wrappedEach(out + i, xs, ys, n);
+                }
+                return;
+            }
             sample(out, len, [&](int& xh, int& yh) {
                 in.coordinates(&xh, &yh);
                 ++in;
@@ -112,7 +142,11 @@ private:
     // n pixels at fixed-point image coordinates xs, ys (AGG's, before the
     // half-pixel offset). The lines are monotone, so the chunk's first and
     // last pixels bound its columns and rows.
-    void chunk(std::uint32_t* out, const int* xs, const int* ys, unsigned n) noexcept {
+    void chunk(std::uint32_t* out, int* xs, const int* ys, unsigned n) noexcept {
+        if (tiled_) {
+            tiledChunk(out, xs, ys, n);
+            return;
+        }
         constexpr int half = agg::image_subpixel_scale / 2;
         constexpr int shift = agg::image_subpixel_shift;
         const int xa = (xs[0] - half) >> shift, xb = (xs[n - 1] - half) >> shift;
@@ -139,6 +173,79 @@ private:
             interior(out, xs, ys, n, rowOf, ylo);
         } else {
             edge(out, xs, ys, n, rowOf, ylo);
+        }
+    }
+
+    // AGG's wrap modes: v mod size for repeat; v mod 2·size, mirrored in its
+    // second half, for reflect (with AGG's offset, so negative v agree too).
+    struct Wrap {
+        Wrap() noexcept = default;
+        Wrap(int size, ImageEdge e) noexcept
+            : size(unsigned(size)),
+              period(e == ImageEdge::Reflect ? 2 * unsigned(size) : unsigned(size)),
+              add(period * (0x3FFFFFFFu / period)),
+              reflect(e == ImageEdge::Reflect) {}
+        int operator()(int v) const noexcept {
+            const unsigned m = (unsigned(v) + add) % period;
+            return int(reflect && m >= size ? period - m - 1 : m);
+        }
+        unsigned size = 1, period = 1, add = 0;
+        bool reflect = false;
+    };
+
+    // A chunk of a tiled image. Rows come from a table of wrapped rows; when
+    // the chunk's columns run forward through one tile the interior loop
+    // samples them, shifted into the tile by whole pixels; otherwise each
+    // column is looked up.
+    void tiledChunk(std::uint32_t* out, int* xs, const int* ys, unsigned n) noexcept {
+        constexpr int half = agg::image_subpixel_scale / 2;
+        constexpr int shift = agg::image_subpixel_shift;
+        constexpr int mask = agg::image_subpixel_mask;
+        const int xa = (xs[0] - half) >> shift, xb = (xs[n - 1] - half) >> shift;
+        const int ya = (ys[0] - half) >> shift, yb = (ys[n - 1] - half) >> shift;
+        const int xlo = std::min(xa, xb), ylo = std::min(ya, yb);
+        const unsigned colCount = unsigned(std::max(xa, xb) - xlo) + 2;
+        const unsigned rowCount = unsigned(std::max(ya, yb) - ylo) + 2;
+        if (rowCount > kTableRows || colCount > kTableRows) {
+            wrappedEach(out, xs, ys, n);
+            return;
+        }
+        const std::uint8_t* rowOf[kTableRows];
+        for (unsigned r = 0; r < rowCount; ++r) rowOf[r] = rows_->row(wrapY_(ylo + int(r)));
+        const int first = wrapX_(xlo);
+        if (wrapX_(xlo + int(colCount) - 1) - first == int(colCount) - 1) {
+            // Columns xlo .. xlo + colCount - 1 are first, first + 1, ...
+            const int by = (xlo - first) * agg::image_subpixel_scale;
+            for (unsigned i = 0; i < n; ++i) xs[i] -= by;
+            interior(out, xs, ys, n, rowOf, ylo);
+            return;
+        }
+        int colOf[kTableRows];
+        for (unsigned c = 0; c < colCount; ++c) colOf[c] = wrapX_(xlo + int(c));
+        for (unsigned i = 0; i < n; ++i) {
+            const int xh = xs[i] - half, yh = ys[i] - half;
+            const int xl = (xh >> shift) - xlo, yl = (yh >> shift) - ylo;
+            const int x0 = colOf[xl], x1 = colOf[xl + 1];
+            const std::uint8_t* top = rowOf[yl];
+            const std::uint8_t* bottom = rowOf[yl + 1];
+            out[i] = blend(load(top, x0), load(top, x1), load(bottom, x0), load(bottom, x1), unsigned(xh & mask),
+                           unsigned(yh & mask));
+        }
+    }
+
+    // Tiled pixels in any order, each column and row wrapped on its own.
+    void wrappedEach(std::uint32_t* out, const int* xs, const int* ys, unsigned n) noexcept {
+        constexpr int half = agg::image_subpixel_scale / 2;
+        constexpr int shift = agg::image_subpixel_shift;
+        constexpr int mask = agg::image_subpixel_mask;
+        for (unsigned i = 0; i < n; ++i) {
+            const int xh = xs[i] - half, yh = ys[i] - half;
+            const int xl = xh >> shift, yl = yh >> shift;
+            const int x0 = wrapX_(xl), x1 = wrapX_(xl + 1);
+            const std::uint8_t* top = rows_->row(wrapY_(yl));
+            const std::uint8_t* bottom = rows_->row(wrapY_(yl + 1));
+            out[i] = blend(load(top, x0), load(top, x1), load(bottom, x0), load(bottom, x1), unsigned(xh & mask),
+                           unsigned(yh & mask));
         }
     }
 
@@ -337,6 +444,8 @@ private:
     ImageRowCache* rows_;
     ImageInterpolator* interpolator_;
     int lastX_;
+    bool tiled_ = false;
+    Wrap wrapX_, wrapY_;
 };
 
 }  // namespace wyr
