@@ -253,6 +253,20 @@ private:
     // per row.
     void interior(std::uint32_t* out, const int* xs, const int* ys, unsigned n, const std::uint8_t* const* rowOf,
                   int ylo) noexcept {
+        sampleRows<false>(out, xs, ys, n, rowOf, ylo);
+    }
+
+    // Some pixel's columns reach beyond an edge: columns clamped into the image.
+    void edge(std::uint32_t* out, const int* xs, const int* ys, unsigned n, const std::uint8_t* const* rowOf,
+              int ylo) noexcept {
+        sampleRows<true>(out, xs, ys, n, rowOf, ylo);
+    }
+
+    // n pixels whose rows are rowOf[row - ylo]; Clamped: columns clamped into
+    // the image (each tap loaded on its own), otherwise both inside it.
+    template <bool Clamped>
+    [[gnu::always_inline]] void sampleRows(std::uint32_t* out, const int* xs, const int* ys, unsigned n,
+                                           const std::uint8_t* const* rowOf, int ylo) noexcept {
         constexpr int half = agg::image_subpixel_scale / 2;
         constexpr int shift = agg::image_subpixel_shift;
         constexpr int mask = agg::image_subpixel_mask;
@@ -271,6 +285,16 @@ private:
             // Pixel k's pairs of neighbours in its top and bottom rows.
             auto pairs = [&](unsigned k, __m128i& top, __m128i& bottom) {
                 const int xl = (xs[i + k] - half) >> shift, yl = ((ys[i + k] - half) >> shift) - ylo;
+                if (Clamped) {
+                    const int x0 = std::clamp(xl, 0, lastX_), x1 = std::clamp(xl + 1, 0, lastX_);
+                    auto two = [&](const std::uint8_t* row) {
+                        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(load(row, x0))),
+                                                  _mm_cvtsi32_si128(int(load(row, x1))));
+                    };
+                    top = two(rowOf[yl]);
+                    bottom = two(rowOf[yl + 1]);
+                    return;
+                }
                 const std::size_t off = 4 * std::size_t(unsigned(xl));
                 top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowOf[yl] + off));
                 bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rowOf[yl + 1] + off));
@@ -290,23 +314,8 @@ private:
         for (; i < n; ++i) {
             const int xh = xs[i] - half, yh = ys[i] - half;
             const int xl = xh >> shift, yl = (yh >> shift) - ylo;
-            const std::uint8_t* top = rowOf[yl];
-            const std::uint8_t* bottom = rowOf[yl + 1];
-            out[i] = blend(load(top, xl), load(top, xl + 1), load(bottom, xl), load(bottom, xl + 1),
-                           unsigned(xh & mask), unsigned(yh & mask));
-        }
-    }
-
-    // Some pixel's columns reach beyond an edge: columns clamped into the image.
-    void edge(std::uint32_t* out, const int* xs, const int* ys, unsigned n, const std::uint8_t* const* rowOf,
-              int ylo) noexcept {
-        constexpr int half = agg::image_subpixel_scale / 2;
-        constexpr int shift = agg::image_subpixel_shift;
-        constexpr int mask = agg::image_subpixel_mask;
-        for (unsigned i = 0; i < n; ++i) {
-            const int xh = xs[i] - half, yh = ys[i] - half;
-            const int xl = xh >> shift, yl = (yh >> shift) - ylo;
-            const int x0 = std::clamp(xl, 0, lastX_), x1 = std::clamp(xl + 1, 0, lastX_);
+            const int x0 = Clamped ? std::clamp(xl, 0, lastX_) : xl;
+            const int x1 = Clamped ? std::clamp(xl + 1, 0, lastX_) : xl + 1;
             const std::uint8_t* top = rowOf[yl];
             const std::uint8_t* bottom = rowOf[yl + 1];
             out[i] = blend(load(top, x0), load(top, x1), load(bottom, x0), load(bottom, x1), unsigned(xh & mask),
