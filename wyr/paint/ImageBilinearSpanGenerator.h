@@ -273,6 +273,7 @@ private:
         unsigned i = 0;
 #if defined(__SSE2__)
         const __m128i halfs = _mm_set1_epi32(half), masks = _mm_set1_epi32(mask), full = _mm_set1_epi16(256);
+        const __m128i yBase = _mm_set1_epi32(ylo);
         for (; i + 4 <= n; i += 4) {
             const __m128i xh = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(xs + i)), halfs);
             const __m128i yh = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(ys + i)), halfs);
@@ -282,9 +283,13 @@ private:
             const __m128i fx2 = _mm_unpacklo_epi16(f, f), fy2 = _mm_unpackhi_epi16(f, f);
             const __m128i fxA = _mm_unpacklo_epi32(fx2, fx2), fxB = _mm_unpackhi_epi32(fx2, fx2);
             const __m128i fyA = _mm_unpacklo_epi32(fy2, fy2), fyB = _mm_unpackhi_epi32(fy2, fy2);
+            // Whole pixels: columns, and rows as indices into the table.
+            alignas(16) int col[4], row[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(col), _mm_srai_epi32(xh, shift));
+            _mm_store_si128(reinterpret_cast<__m128i*>(row), _mm_sub_epi32(_mm_srai_epi32(yh, shift), yBase));
             // Pixel k's pairs of neighbours in its top and bottom rows.
             auto pairs = [&](unsigned k, __m128i& top, __m128i& bottom) {
-                const int xl = (xs[i + k] - half) >> shift, yl = ((ys[i + k] - half) >> shift) - ylo;
+                const int xl = col[k], yl = row[k];
                 if (Clamped) {
                     const int x0 = std::clamp(xl, 0, lastX_), x1 = std::clamp(xl + 1, 0, lastX_);
                     auto two = [&](const std::uint8_t* row) {
