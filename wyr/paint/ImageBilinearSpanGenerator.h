@@ -200,7 +200,6 @@ private:
     void tiledChunk(std::uint32_t* out, int* xs, const int* ys, unsigned n) noexcept {
         constexpr int half = agg::image_subpixel_scale / 2;
         constexpr int shift = agg::image_subpixel_shift;
-        constexpr int mask = agg::image_subpixel_mask;
         const int xa = (xs[0] - half) >> shift, xb = (xs[n - 1] - half) >> shift;
         const int ya = (ys[0] - half) >> shift, yb = (ys[n - 1] - half) >> shift;
         const int xlo = std::min(xa, xb), ylo = std::min(ya, yb);
@@ -222,15 +221,7 @@ private:
         }
         int colOf[kTableRows];
         for (unsigned c = 0; c < colCount; ++c) colOf[c] = wrapX_(xlo + int(c));
-        for (unsigned i = 0; i < n; ++i) {
-            const int xh = xs[i] - half, yh = ys[i] - half;
-            const int xl = (xh >> shift) - xlo, yl = (yh >> shift) - ylo;
-            const int x0 = colOf[xl], x1 = colOf[xl + 1];
-            const std::uint8_t* top = rowOf[yl];
-            const std::uint8_t* bottom = rowOf[yl + 1];
-            out[i] = blend(load(top, x0), load(top, x1), load(bottom, x0), load(bottom, x1), unsigned(xh & mask),
-                           unsigned(yh & mask));
-        }
+        sampleRows<Columns::Table>(out, xs, ys, n, rowOf, ylo, colOf, xlo);
     }
 
     // Tiled pixels in any order, each column and row wrapped on its own.
@@ -253,20 +244,36 @@ private:
     // per row.
     void interior(std::uint32_t* out, const int* xs, const int* ys, unsigned n, const std::uint8_t* const* rowOf,
                   int ylo) noexcept {
-        sampleRows<false>(out, xs, ys, n, rowOf, ylo);
+        sampleRows<Columns::Inside>(out, xs, ys, n, rowOf, ylo);
     }
 
     // Some pixel's columns reach beyond an edge: columns clamped into the image.
     void edge(std::uint32_t* out, const int* xs, const int* ys, unsigned n, const std::uint8_t* const* rowOf,
               int ylo) noexcept {
-        sampleRows<true>(out, xs, ys, n, rowOf, ylo);
+        sampleRows<Columns::Clamped>(out, xs, ys, n, rowOf, ylo);
     }
 
-    // n pixels whose rows are rowOf[row - ylo]; Clamped: columns clamped into
-    // the image (each tap loaded on its own), otherwise both inside it.
-    template <bool Clamped>
+    // How a pixel's two columns are found: both inside the image (one 8-byte
+    // pair per row), clamped into it, or looked up in a table of wrapped
+    // columns (each tap loaded on its own for the last two).
+    enum class Columns { Inside, Clamped, Table };
+
+    // n pixels whose rows are rowOf[row - ylo] (and columns colOf[column -
+    // xlo] for Columns::Table).
+    template <Columns C>
     [[gnu::always_inline]] void sampleRows(std::uint32_t* out, const int* xs, const int* ys, unsigned n,
-                                           const std::uint8_t* const* rowOf, int ylo) noexcept {
+                                           const std::uint8_t* const* rowOf, int ylo, const int* colOf = nullptr,
+                                           int xlo = 0) noexcept {
+        constexpr bool Clamped = C != Columns::Inside;
+        auto columns = [&](int xl, int& x0, int& x1) {
+            if (C == Columns::Table) {
+                x0 = colOf[xl - xlo], x1 = colOf[xl + 1 - xlo];
+            } else if (C == Columns::Clamped) {
+                x0 = std::clamp(xl, 0, lastX_), x1 = std::clamp(xl + 1, 0, lastX_);
+            } else {
+                x0 = xl, x1 = xl + 1;
+            }
+        };
         constexpr int half = agg::image_subpixel_scale / 2;
         constexpr int shift = agg::image_subpixel_shift;
         constexpr int mask = agg::image_subpixel_mask;
@@ -291,7 +298,8 @@ private:
             auto pairs = [&](unsigned k, __m128i& top, __m128i& bottom) {
                 const int xl = col[k], yl = row[k];
                 if (Clamped) {
-                    const int x0 = std::clamp(xl, 0, lastX_), x1 = std::clamp(xl + 1, 0, lastX_);
+                    int x0, x1;
+                    columns(xl, x0, x1);
                     auto two = [&](const std::uint8_t* row) {
                         return _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(load(row, x0))),
                                                   _mm_cvtsi32_si128(int(load(row, x1))));
@@ -319,8 +327,8 @@ private:
         for (; i < n; ++i) {
             const int xh = xs[i] - half, yh = ys[i] - half;
             const int xl = xh >> shift, yl = (yh >> shift) - ylo;
-            const int x0 = Clamped ? std::clamp(xl, 0, lastX_) : xl;
-            const int x1 = Clamped ? std::clamp(xl + 1, 0, lastX_) : xl + 1;
+            int x0, x1;
+            columns(xl, x0, x1);
             const std::uint8_t* top = rowOf[yl];
             const std::uint8_t* bottom = rowOf[yl + 1];
             out[i] = blend(load(top, x0), load(top, x1), load(bottom, x0), load(bottom, x1), unsigned(xh & mask),
