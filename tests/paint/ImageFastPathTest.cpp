@@ -333,7 +333,7 @@ namespace {
 // image's edges, chunks that reach too many rows for a table, cached rows
 // (straight and faded sources convert) and rows read in place.
 TEST(ImageFastPath, LongSpansEqualTheSpanPath) {
-    constexpr int w = 240, h = 150, cw = 330, ch = 200;
+    constexpr int w = 200, h = 130, cw = 280, ch = 170;
     const double pi = 3.14159265358979323846;
     std::vector<std::vector<double>> transforms;
     for (auto [deg, k] : {std::pair{17.0, 1.3}, {-17.0, 0.77}, {3.0, 1.3}, {44.9, 0.77}, {89.0, 1.3}, {90.0, 0.77},
@@ -368,7 +368,7 @@ TEST(ImageFastPath, LongSpansEqualTheSpanPath) {
                             }
                         ImageCanvas c(cw, ch);
                         c.fill(background);
-                        if (clip) c.g()->setClipRect(13, 7, 290, 171);
+                        if (clip) c.g()->setClipRect(13, 7, 250, 151);
                         c.composite(3, s.alpha);
                         c.hintInterpolation(hint);
                         if (s.kind == 14) {
