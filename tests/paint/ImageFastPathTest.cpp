@@ -415,13 +415,14 @@ TEST(ImageFastPath, TiledBilinearEqualsTheSpanPath) {
         for (int repeat : {0x0101, 0x0202, 0x0102, 0x0201})
             for (float alpha : {1.0f, 0.5f})
                 for (int clip = 0; clip < 2; ++clip)
+                    for (int rule : {3, 2})  // src-over: the direct renderer; src: the span interface
                     for (const auto& m : anchors) {
                         auto run = [&](bool fast) {
                             return drawn(
                                 fast, s,
                                 [&](ImageCanvas& c) {
                                     if (clip) kClips[2].apply(c);
-                                    c.composite(3, alpha), c.hintInterpolation(1);
+                                    c.composite(rule, alpha), c.hintInterpolation(1);
                                 },
                                 [&](ImageCanvas& c, const std::function<void(std::vector<double>)>&, jint image) {
                                     if (s.kind != 14) return;  // textures take native images
@@ -431,7 +432,7 @@ TEST(ImageFastPath, TiledBilinearEqualsTheSpanPath) {
                         };
                         if (s.kind != 14) continue;
                         ASSERT_EQ(run(true), run(false)) << std::hex << repeat << std::dec << " clip " << clip
-                                                         << " alpha " << alpha << " m " << m[0] << "," << m[1] << ","
+                                                         << " rule " << rule << " alpha " << alpha << " m " << m[0] << "," << m[1] << ","
                                                          << m[4] << (s.wild ? " wild" : "");
                     }
 }
