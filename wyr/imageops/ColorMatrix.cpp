@@ -165,7 +165,7 @@ template <bool Unpremultiply>
 
 void ColorMatrix::applySse2(const Region& r, bool premultiplied) const noexcept { applyRows(r, premultiplied); }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 // The same instructions in their three-operand encoding, which saves the
 // register copies that bound the two-operand loop.
 __attribute__((target("avx2"))) void ColorMatrix::applyAvx2(const Region& r, bool premultiplied) const noexcept {

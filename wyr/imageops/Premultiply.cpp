@@ -70,7 +70,7 @@ namespace unpremultiplyKernels {
 
 void sse2(std::uint32_t* p, int n) noexcept { unpremultiplyBody(p, n); }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 // The same instructions in their three-operand encoding, which saves the
 // register copies that bound the two-operand loop.
 __attribute__((target("avx2"))) void avx2(std::uint32_t* p, int n) noexcept { unpremultiplyBody(p, n); }
