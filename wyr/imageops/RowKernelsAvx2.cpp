@@ -148,23 +148,58 @@ struct DirectLoop {
     }
 };
 
+// The values are clamped and byte-swapped as vectors; the table lookups are
+// scalar loads inserted into two 128-bit halves, so a group of eight is one
+// 32-byte store. (A gather is microcoded on some cores and measured slower
+// than this there; scalar 4- or 8-byte stores per pixel are slower still.)
+// Eight table entries at the eight indices of i, assembled as two 128-bit
+// halves by scalar loads: one 32-byte store per eight pixels afterwards.
+WYR_AVX2 inline __m256i lookup8(const std::uint32_t* e, __m256i i) noexcept {
+    const __m128i lo = _mm256_castsi256_si128(i), hi = _mm256_extracti128_si256(i, 1);
+    std::uint32_t k[8];
+#if defined(__x86_64__)
+    // Two indices per move to a general register.
+    const std::uint64_t i01 = std::uint64_t(_mm_cvtsi128_si64(lo)), i23 = std::uint64_t(_mm_extract_epi64(lo, 1));
+    const std::uint64_t i45 = std::uint64_t(_mm_cvtsi128_si64(hi)), i67 = std::uint64_t(_mm_extract_epi64(hi, 1));
+    k[0] = std::uint32_t(i01), k[1] = std::uint32_t(i01 >> 32), k[2] = std::uint32_t(i23), k[3] = std::uint32_t(i23 >> 32);
+    k[4] = std::uint32_t(i45), k[5] = std::uint32_t(i45 >> 32), k[6] = std::uint32_t(i67), k[7] = std::uint32_t(i67 >> 32);
+#else
+    k[0] = std::uint32_t(_mm_cvtsi128_si32(lo)), k[1] = std::uint32_t(_mm_extract_epi32(lo, 1));
+    k[2] = std::uint32_t(_mm_extract_epi32(lo, 2)), k[3] = std::uint32_t(_mm_extract_epi32(lo, 3));
+    k[4] = std::uint32_t(_mm_cvtsi128_si32(hi)), k[5] = std::uint32_t(_mm_extract_epi32(hi, 1));
+    k[6] = std::uint32_t(_mm_extract_epi32(hi, 2)), k[7] = std::uint32_t(_mm_extract_epi32(hi, 3));
+#endif
+    __m128i p0 = _mm_cvtsi32_si128(int(e[k[0]]));
+    p0 = _mm_insert_epi32(p0, int(e[k[1]]), 1);
+    p0 = _mm_insert_epi32(p0, int(e[k[2]]), 2);
+    p0 = _mm_insert_epi32(p0, int(e[k[3]]), 3);
+    __m128i p1 = _mm_cvtsi32_si128(int(e[k[4]]));
+    p1 = _mm_insert_epi32(p1, int(e[k[5]]), 1);
+    p1 = _mm_insert_epi32(p1, int(e[k[6]]), 2);
+    p1 = _mm_insert_epi32(p1, int(e[k[7]]), 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(p0), p1, 1);
+}
+
+// Finished pixels' alpha and-ed with eight bytes of alpha data.
+WYR_AVX2 inline __m256i withAlphaData(__m256i p, const std::uint8_t* alpha) noexcept {
+    return _mm256_and_si256(p, _mm256_or_si256(_mm256_set1_epi32(0x00FFFFFF), _mm256_slli_epi32(load8Bytes(alpha), 24)));
+}
+
 template <int kBytes, bool kPerPixel, bool kTransparent>
-struct IndexedLoop {
-    WYR_AVX2 static std::size_t run(const SwtAlpha& a, const std::int32_t* palette, std::uint32_t length,
+struct IndexTableLoop {
+    WYR_AVX2 static std::size_t run(const SwtAlpha& a, const std::uint32_t* e, std::uint32_t last,
                                     const std::uint8_t* s, std::uint8_t* dst, std::size_t w) noexcept {
         const std::size_t n = groups(w);
-        const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
-        const __m256i last = _mm256_set1_epi32(int(length - 1));
-        const __m256i constant = _mm256_set1_epi32(int(a.constant << 24));
+        const __m256i lastV = _mm256_set1_epi32(int(last));
         const __m256i transparent = _mm256_set1_epi32(int(a.transparentValue));
+        const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
         for (std::size_t x = 0; x < n; x += 8) {
             const __m256i v = values<kBytes>(s + std::size_t(kBytes) * x);
-            // Only lanes inside the palette are loaded; the rest stay black.
-            const __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(v, last), v);
-            const __m256i color =
-                _mm256_and_si256(_mm256_mask_i32gather_epi32(_mm256_setzero_si256(), palette, v, inside, 4), rgbMask);
-            store(dst + 4 * x,
-                  _mm256_or_si256(color, alphaOf<kPerPixel, kTransparent>(a, constant, transparent, v, x)));
+            __m256i p = lookup8(e, _mm256_min_epu32(v, lastV));
+            if (kPerPixel) p = withAlphaData(p, a.perPixel + x);
+            if (kTransparent)  // alpha 0 where the unclamped value is the transparent one
+                p = _mm256_andnot_si256(_mm256_andnot_si256(rgbMask, _mm256_cmpeq_epi32(v, transparent)), p);
+            store(dst + 4 * x, p);
         }
         return n;
     }
@@ -177,10 +212,20 @@ WYR_AVX2 std::size_t directRow(int bytes, const SwtChannel* rgb, const SwtAlpha&
     return byBytes<DirectLoop>(bytes, a, rgb, s, dst, w);
 }
 
-WYR_AVX2 std::size_t indexedRow(int bytes, const std::int32_t* palette, std::uint32_t length, const SwtAlpha& a,
-                                const std::uint8_t* s, std::uint8_t* dst, std::size_t w) noexcept {
-    if (length == 0) return 0;  // all black: the plain loop is as quick
-    return byBytes<IndexedLoop>(bytes, a, palette, length, s, dst, w);
+WYR_AVX2 std::size_t byteTableRow(const std::uint32_t* table, const std::uint8_t* s, const std::uint8_t* alpha,
+                                  std::uint8_t* dst, std::size_t w) noexcept {
+    const std::size_t n = groups(w);
+    for (std::size_t x = 0; x < n; x += 8) {
+        __m256i p = lookup8(table, load8Bytes(s + x));
+        if (alpha) p = withAlphaData(p, alpha + x);
+        store(dst + 4 * x, p);
+    }
+    return n;
+}
+
+WYR_AVX2 std::size_t indexTableRow(int bytes, const std::uint32_t* table, std::uint32_t last, const SwtAlpha& a,
+                                   const std::uint8_t* s, std::uint8_t* dst, std::size_t w) noexcept {
+    return byBytes<IndexTableLoop>(bytes, a, table, last, s, dst, w);
 }
 
 WYR_AVX2 std::size_t threeByteBgrRow(const std::uint8_t* s, std::uint8_t* dst, std::size_t w) noexcept {
@@ -206,8 +251,11 @@ std::size_t andAlpha(std::uint8_t*, const std::uint8_t*, std::size_t) noexcept {
 std::size_t directRow(int, const SwtChannel*, const SwtAlpha&, const std::uint8_t*, std::uint8_t*, std::size_t) noexcept {
     return 0;
 }
-std::size_t indexedRow(int, const std::int32_t*, std::uint32_t, const SwtAlpha&, const std::uint8_t*, std::uint8_t*,
-                       std::size_t) noexcept {
+std::size_t byteTableRow(const std::uint32_t*, const std::uint8_t*, const std::uint8_t*, std::uint8_t*, std::size_t) noexcept {
+    return 0;
+}
+std::size_t indexTableRow(int, const std::uint32_t*, std::uint32_t, const SwtAlpha&, const std::uint8_t*, std::uint8_t*,
+                          std::size_t) noexcept {
     return 0;
 }
 std::size_t threeByteBgrRow(const std::uint8_t*, std::uint8_t*, std::size_t) noexcept { return 0; }

@@ -39,10 +39,17 @@ std::size_t andAlpha(std::uint8_t* dst, const std::uint8_t* alpha, std::size_t w
 std::size_t directRow(int bytes, const SwtChannel* rgb, const SwtAlpha& a, const std::uint8_t* s, std::uint8_t* dst,
                       std::size_t w) noexcept;
 
-// Indexed SWT pixels of 2, 3 or 4 bytes through a palette of `length`
-// entries 0x??RRGGBB; values at or past the end read black.
-std::size_t indexedRow(int bytes, const std::int32_t* palette, std::uint32_t length, const SwtAlpha& a,
-                       const std::uint8_t* s, std::uint8_t* dst, std::size_t w) noexcept;
+// Depth-8 values through their 256-entry table of finished pixels; alpha
+// data, when not null, and-ed into each pixel's alpha.
+std::size_t byteTableRow(const std::uint32_t* table, const std::uint8_t* s, const std::uint8_t* alpha,
+                         std::uint8_t* dst, std::size_t w) noexcept;
+
+// Indexed SWT pixels of 2, 3 or 4 bytes through a table of finished pixels
+// (colour and constant alpha), entry[last] black: values past `last` read
+// it. Only a.transparent (a transparent value not folded into the table) and
+// a.perPixel of the rule apply; a.constant is in the entries.
+std::size_t indexTableRow(int bytes, const std::uint32_t* table, std::uint32_t last, const SwtAlpha& a,
+                          const std::uint8_t* s, std::uint8_t* dst, std::size_t w) noexcept;
 
 // AWT 3-byte B, G, R pixels, made opaque.
 std::size_t threeByteBgrRow(const std::uint8_t* s, std::uint8_t* dst, std::size_t w) noexcept;

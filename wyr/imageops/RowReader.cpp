@@ -25,9 +25,9 @@ RowReader* tablePair(const ImageDescriptor& d) noexcept {
 RowReader* createSwtReader(const ImageDescriptor& d) noexcept {
     switch (d.depth) {
         case 24: return d.isDirect ? static_cast<RowReader*>(new (std::nothrow) SwtDirect24Reader(d))
-                                   : new (std::nothrow) SwtIndexed24Reader;
+                                   : new (std::nothrow) SwtIndexed24Reader(d);
         case 16: return d.isDirect ? static_cast<RowReader*>(new (std::nothrow) SwtDirect16Reader(d))
-                                   : new (std::nothrow) SwtIndexed16Reader;
+                                   : new (std::nothrow) SwtIndexed16Reader(d);
         case 8: return tablePair<SwtDirect8Reader, SwtIndexed8Reader>(d);
         case 1:
         case 2:

@@ -1,6 +1,7 @@
 #include "wyr/imageops/SwtRowReaders.h"
 
 #include <cstring>
+#include <new>
 
 #include "wyr/imageops/RowAccess.h"
 #include "wyr/imageops/RowKernels.h"
@@ -193,12 +194,8 @@ void tableRow(const SwtColorTable& t, const SwtByteRuns* runs, int depth, const 
             }
             break;
         default:
-            // Alpha data, where a vector loop can apply it, goes over the
-            // finished pixels: the table loop stays as plain as the opaque one.
-            if (vector && alpha) {
-                const std::size_t n = pairRow8(t, s, dst, w, nullptr);
-                andAlphaRow(dst, alpha, n, true);
-                tableRow<8>(t, s, dst, n, w, alpha);
+            if (vector) {
+                tableRow<8>(t, s, dst, avx2::byteTableRow(t.entry, s, alpha, dst, w), w, alpha);
             } else {
                 tableRow<8>(t, s, dst, fast ? pairRow8(t, s, dst, w, alpha) : 0, w, alpha);
             }
@@ -252,6 +249,61 @@ inline std::uint32_t value24(const std::uint8_t* p) noexcept {
 }
 inline std::uint32_t value32(const std::uint8_t* p) noexcept { return __builtin_bswap32(rows::load32(p)); }
 
+// Indexed wide pixels through the reader's converted table: one unsigned
+// compare sends every value past the palette to the black entry. Alpha data
+// and a transparent value past the end are the only per-pixel alpha work.
+template <bool kAlphaData, bool kTransparent>
+inline std::uint32_t tablePixel(const std::uint32_t* e, std::uint32_t last, std::uint32_t v, const AlphaRule& a,
+                                std::size_t x) noexcept {
+    std::uint32_t p = e[v < last ? v : last];
+    if (kAlphaData) p &= 0x00FFFFFFu | (std::uint32_t(a.perPixel[x]) << 24);
+    if (kTransparent && v == a.transparentValue) p &= 0x00FFFFFFu;
+    return p;
+}
+
+template <int kBytes, bool kAlphaData, bool kTransparent>
+void indexRow(const SwtIndexTable& t, const std::uint8_t* s, std::uint8_t* dst, std::size_t x0, std::size_t w,
+              const AlphaRule& a) noexcept {
+    const std::uint32_t* e = t.entry.get();
+    const std::uint32_t last = t.last;
+    // A 24-bit value is loaded as four bytes, but the row's last one as
+    // three: its fourth byte may lie past the data.
+    const std::size_t body = kBytes == 3 ? w - 1 : w;
+    for (std::size_t x = x0; x < body; ++x) {
+        std::uint32_t v;
+        if constexpr (kBytes == 2) v = value16(s + 2 * x);
+        else if constexpr (kBytes == 3) v = value32(s + 3 * x) >> 8;
+        else v = value32(s + 4 * x);
+        store32(dst + 4 * x, tablePixel<kAlphaData, kTransparent>(e, last, v, a, x));
+    }
+    if (kBytes == 3 && x0 < w)
+        store32(dst + 4 * body, tablePixel<kAlphaData, kTransparent>(e, last, value24(s + 3 * body), a, body));
+}
+
+// The table loop for the row's alpha rule; false when the reader has no
+// table or runs the reference loops.
+template <int kBytes>
+bool indexRow(const SwtIndexTable& t, const ImageDescriptor& d, int y, std::uint8_t* dst) noexcept {
+    if (!t.entry || activeRowKernels() == RowKernels::Reference) return false;
+    const std::uint8_t* s = rows::start(d, y);
+    const std::size_t w = rows::width(d);
+    const AlphaRule a(d, y);
+    std::size_t x0 = 0;
+    if (activeRowKernels() == RowKernels::Avx2) {
+        avx2::SwtAlpha rule = a.vector();
+        rule.transparent = t.transparentPastEnd;
+        x0 = avx2::indexTableRow(kBytes, t.entry.get(), t.last, rule, s, dst, w);
+    }
+    if (a.perPixel) {
+        if (t.transparentPastEnd) indexRow<kBytes, true, true>(t, s, dst, x0, w, a);
+        else indexRow<kBytes, true, false>(t, s, dst, x0, w, a);
+    } else {
+        if (t.transparentPastEnd) indexRow<kBytes, false, true>(t, s, dst, x0, w, a);
+        else indexRow<kBytes, false, false>(t, s, dst, x0, w, a);
+    }
+    return true;
+}
+
 void buildDirectTables(SwtDirectTables& t, const ImageDescriptor& d) noexcept {
     const DirectColor c(d);
     for (std::uint32_t k = 0; k < 4; ++k)
@@ -299,9 +351,8 @@ struct Direct32 {
 template <int kBytes>
 struct Indexed {
     IndexedColor color;
-    std::size_t vector(const std::uint8_t* s, std::uint8_t* dst, std::size_t w, const AlphaRule& a) const noexcept {
-        return avx2::indexedRow(kBytes, color.palette, color.length, a.vector(), s, dst, w);
-    }
+    // Palettes too long for a table: no vector loop.
+    std::size_t vector(const std::uint8_t*, std::uint8_t*, std::size_t, const AlphaRule&) const noexcept { return 0; }
     void operator()(const std::uint8_t* s, std::size_t x, std::uint32_t& v, std::uint32_t& rgb) const noexcept {
         const std::uint8_t* p = s + kBytes * x;
         v = kBytes == 2 ? value16(p) : kBytes == 3 ? value24(p) : value32(p);
@@ -311,14 +362,38 @@ struct Indexed {
 
 }  // namespace
 
+bool SwtIndexTable::build(const ImageDescriptor& d) noexcept {
+    const IndexedColor color(d);
+    std::uint32_t n = color.length;
+    if (d.depth == 16 && n > 0x10000) n = 0x10000;  // entries no 16-bit value reaches
+    if (n > kMaxEntries) return false;
+    // A table larger than the image costs more to build than the lookups it saves.
+    const std::uint64_t pixels = std::uint64_t(rows::width(d)) * std::uint64_t(d.height > 0 ? d.height : 0);
+    if (n > kSmallTable && n > pixels) return false;
+    entry.reset(new (std::nothrow) std::uint32_t[std::size_t(n) + 1]);
+    if (!entry) return false;
+    const AlphaRule a(d, 0);
+    const std::uint32_t alpha = (a.perPixel ? 0xFFu : a.constant) << 24;
+    for (std::uint32_t v = 0; v < n; ++v) entry[v] = color(v) | alpha;
+    entry[n] = alpha;  // black: every value past the end
+    last = n;
+    if (a.transparent) {
+        if (a.transparentValue < n) entry[a.transparentValue] &= 0x00FFFFFFu;
+        else transparentPastEnd = true;
+    }
+    return true;
+}
+
 SwtDirect24Reader::SwtDirect24Reader(const ImageDescriptor& d) noexcept { buildDirectTables(tables_, d); }
 
 void SwtDirect24Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
     if (rows::inside(y, dst, d)) valueRow(d, y, dst, Direct24{tables_, tables_.channel});
 }
 
+SwtIndexed24Reader::SwtIndexed24Reader(const ImageDescriptor& d) noexcept { index_.build(d); }
+
 void SwtIndexed24Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
-    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Indexed<3>{IndexedColor(d)});
+    if (rows::inside(y, dst, d) && !indexRow<3>(index_, d, y, dst)) valueRow(d, y, dst, Indexed<3>{IndexedColor(d)});
 }
 
 SwtDirect16Reader::SwtDirect16Reader(const ImageDescriptor& d) noexcept { buildDirectTables(tables_, d); }
@@ -327,8 +402,10 @@ void SwtDirect16Reader::convertRow(int y, std::uint8_t* dst, const ImageDescript
     if (rows::inside(y, dst, d)) valueRow(d, y, dst, Direct16{tables_, tables_.channel});
 }
 
+SwtIndexed16Reader::SwtIndexed16Reader(const ImageDescriptor& d) noexcept { index_.build(d); }
+
 void SwtIndexed16Reader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
-    if (rows::inside(y, dst, d)) valueRow(d, y, dst, Indexed<2>{IndexedColor(d)});
+    if (rows::inside(y, dst, d) && !indexRow<2>(index_, d, y, dst)) valueRow(d, y, dst, Indexed<2>{IndexedColor(d)});
 }
 
 SwtDirect8Reader::SwtDirect8Reader(const ImageDescriptor& d) noexcept { buildTable(table_, d, true); }
@@ -364,15 +441,18 @@ SwtIndexedPackedReader::SwtIndexedPackedReader(const ImageDescriptor& d) noexcep
     if (d.depth != 32) {
         buildTable(table_, d, false);
         buildRuns(runs_, table_, d.depth);
+    } else {
+        index_.build(d);
     }
 }
 
 void SwtIndexedPackedReader::convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept {
     if (!rows::inside(y, dst, d)) return;
-    if (d.depth == 32)
-        valueRow(d, y, dst, Indexed<4>{IndexedColor(d)});
-    else
+    if (d.depth == 32) {
+        if (!indexRow<4>(index_, d, y, dst)) valueRow(d, y, dst, Indexed<4>{IndexedColor(d)});
+    } else {
         tableRow(table_, &runs_, d.depth, d, y, dst);
+    }
 }
 
 }  // namespace wyr

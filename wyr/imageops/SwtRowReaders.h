@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "wyr/imageops/RowKernelsAvx2.h"
 #include "wyr/imageops/RowReader.h"
@@ -38,6 +39,22 @@ struct SwtByteRuns {
     std::uint32_t pixel[256 * 8];
 };
 
+// Indexed 16-, 24- and 32-bit pixels: the palette converted once per reader
+// into finished pixels (colour, the constant alpha, the transparent index's
+// alpha 0), plus one black entry at `last` that every value past the end
+// reads, so the pixel loop is one unsigned compare and one load. Palettes
+// longer than kMaxEntries (wide values only), or longer than both
+// kSmallTable and the image's pixel count, get no table: the plain loop
+// looks them up.
+struct SwtIndexTable {
+    static constexpr std::uint32_t kMaxEntries = 1u << 16;
+    static constexpr std::uint32_t kSmallTable = 4096;
+    std::unique_ptr<std::uint32_t[]> entry;  // null: no table (too long, or no memory)
+    std::uint32_t last = 0;                  // entries inside the palette; entry[last] is black
+    bool transparentPastEnd = false;         // a transparent value at or past `last`: compared per pixel
+    bool build(const ImageDescriptor& d) noexcept;
+};
+
 class SwtDirect24Reader final : public RowReader {
 public:
     explicit SwtDirect24Reader(const ImageDescriptor& d) noexcept;
@@ -49,7 +66,11 @@ private:
 
 class SwtIndexed24Reader final : public RowReader {
 public:
+    explicit SwtIndexed24Reader(const ImageDescriptor& d) noexcept;
     void convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept override;
+
+private:
+    SwtIndexTable index_;
 };
 
 class SwtDirect16Reader final : public RowReader {
@@ -63,7 +84,11 @@ private:
 
 class SwtIndexed16Reader final : public RowReader {
 public:
+    explicit SwtIndexed16Reader(const ImageDescriptor& d) noexcept;
     void convertRow(int y, std::uint8_t* dst, const ImageDescriptor& d) noexcept override;
+
+private:
+    SwtIndexTable index_;
 };
 
 class SwtDirect8Reader final : public RowReader {
@@ -103,7 +128,8 @@ public:
 
 private:
     SwtColorTable table_;
-    SwtByteRuns runs_;  // depths 1, 2, 4
+    SwtByteRuns runs_;     // depths 1, 2, 4
+    SwtIndexTable index_;  // depth 32
 };
 
 }  // namespace wyr

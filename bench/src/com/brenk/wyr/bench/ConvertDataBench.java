@@ -10,7 +10,9 @@ import java.util.Random;
  * convertData through JNI against the same conversion written in plain Java
  * (the per-pixel loop a toolkit would otherwise run), over the same arrays of
  * a 1024 x 1024 SWT image, alternating within every round; medians of the
- * rounds. Both outputs are compared, so a fast wrong answer shows.
+ * rounds. Both outputs are compared, so a fast wrong answer shows. Each round
+ * also times the floors of writing the same 4 MiB output from Java:
+ * {@code Arrays.fill} and {@code System.arraycopy} from another array.
  *
  * <pre>
  *   ConvertDataBench [--rounds N]
@@ -109,26 +111,35 @@ public final class ConvertDataBench {
         };
         int[] outNative = new int[SIZE * SIZE];
         int[] outJava = new int[SIZE * SIZE];
-        System.out.println("| image (1024 x 1024) | convertData ms | plain Java ms | Java / convertData | same output |");
-        System.out.println("|---|---:|---:|---:|---|");
+        int[] outFloor = new int[SIZE * SIZE], source = new int[SIZE * SIZE];
+        Arrays.fill(source, 0x12345678);
+        System.out.println("| image (1024 x 1024) | convertData ms | plain Java ms | Java / convertData | same output"
+                + " | Arrays.fill ms | arraycopy ms | convertData / fill |");
+        System.out.println("|---|---:|---:|---:|---|---:|---:|---:|");
         for (Image im : images) {
             for (int w = 0; w < 5; ++w) {  // warm-up: the JIT compiles the Java loop
                 WYR.convertData(outNative, im.info, im.data, im.palette, im.alpha);
                 convertJava(outJava, im);
             }
-            long[] tn = new long[rounds], tj = new long[rounds];
+            long[] tn = new long[rounds], tj = new long[rounds], tf = new long[rounds], tc = new long[rounds];
             for (int r = 0; r < rounds; ++r) {
                 long t0 = System.nanoTime();
                 WYR.convertData(outNative, im.info, im.data, im.palette, im.alpha);
                 long t1 = System.nanoTime();
                 convertJava(outJava, im);
                 long t2 = System.nanoTime();
+                Arrays.fill(outFloor, r);
+                long t3 = System.nanoTime();
+                System.arraycopy(source, 0, outFloor, 0, source.length);
+                long t4 = System.nanoTime();
                 tn[r] = t1 - t0;
                 tj[r] = t2 - t1;
+                tf[r] = t3 - t2;
+                tc[r] = t4 - t3;
             }
-            double n = median(tn), j = median(tj);
-            System.out.println(String.format(Locale.ROOT, "| %s | %.3f | %.3f | %.2f | %s |", im.name, n, j, j / n,
-                    Arrays.equals(outNative, outJava) ? "yes" : "NO"));
+            double n = median(tn), j = median(tj), f = median(tf), c = median(tc);
+            System.out.println(String.format(Locale.ROOT, "| %s | %.3f | %.3f | %.2f | %s | %.3f | %.3f | %.2f |", im.name,
+                    n, j, j / n, Arrays.equals(outNative, outJava) ? "yes" : "NO", f, c, n / f));
         }
     }
 }
