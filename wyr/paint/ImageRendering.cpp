@@ -259,9 +259,10 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap) {
         }
         return;
     }
-    if (sampling == ImageSampling::Bilinear && ex == ImageEdge::Clamp && imageFastPaths()) {
+    if (sampling == ImageSampling::Bilinear && imageFastPaths() &&
+        (ex == ImageEdge::Clamp || ImageBilinearSpanGenerator::holdsTiles(rows))) {
         // Rows are premultiplied here (every sampling but nearest asks for it).
-        ImageBilinearSpanGenerator gen(rows, interpolator);
+        ImageBilinearSpanGenerator gen(rows, interpolator, ex, ey);
         if (target.pixels().op() == COMP_OP_SRC_OVER) {
             ImageDirectRenderer<ImageBilinearSpanGenerator> ren(target, gen);
             sweepCoverage(g, ren);
