@@ -6,11 +6,15 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define WYR_BILINEAR_VEX 1
+#endif
 #endif
 
 #include <agg_color_rgba.h>
 #include <agg_image_filters.h>
 
+#include "wyr/core/CpuFeatures.h"
 #include "wyr/paint/ImageInterpolator.h"
 #include "wyr/paint/ImageRowCache.h"
 
@@ -244,8 +248,21 @@ private:
     // per row.
     void interior(std::uint32_t* out, const int* xs, const int* ys, unsigned n, const std::uint8_t* const* rowOf,
                   int ylo) noexcept {
+#if defined(WYR_BILINEAR_VEX)
+        if (vex_) return interiorVex(out, xs, ys, n, rowOf, ylo);
+#endif
         sampleRows<Columns::Inside>(out, xs, ys, n, rowOf, ylo);
     }
+
+#if defined(WYR_BILINEAR_VEX)
+    // The same loop in the three-operand encoding, where the processor has
+    // it: the two-operand one spends a sixth of its instructions copying
+    // registers. Same instructions otherwise, so the same bytes.
+    [[gnu::target("avx2")]] void interiorVex(std::uint32_t* out, const int* xs, const int* ys, unsigned n,
+                                             const std::uint8_t* const* rowOf, int ylo) noexcept {
+        sampleRows<Columns::Inside>(out, xs, ys, n, rowOf, ylo);
+    }
+#endif
 
     // Some pixel's columns reach beyond an edge: columns clamped into the image.
     void edge(std::uint32_t* out, const int* xs, const int* ys, unsigned n, const std::uint8_t* const* rowOf,
@@ -466,6 +483,9 @@ private:
     ImageRowCache* rows_;
     ImageInterpolator* interpolator_;
     int lastX_;
+#if defined(WYR_BILINEAR_VEX)
+    bool vex_ = cpuHasAvx2();
+#endif
     bool tiled_ = false;
     Wrap wrapX_, wrapY_;
 };
