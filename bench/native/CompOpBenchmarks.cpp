@@ -7,6 +7,9 @@
 
 #include <cairo.h>
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "Scenes.h"
@@ -121,5 +124,45 @@ void ruleArgs(benchmark::internal::Benchmark* b) {
             for (int engine = 0; engine < 2; ++engine) b->Args({i, shape, engine});
 }
 BENCHMARK(BM_Rule)->Apply(ruleArgs)->Unit(benchmark::kMicrosecond);
+
+// The limits of the whole-canvas rows in the same run: a memset (clear, src
+// and opaque fills write the canvas once) and a memcpy (src-over and the
+// other rules read and write it once) of one canvas worth of bytes.
+// range(0): 0 memset, 1 memcpy; range(1): 0 ordinary pages, 1 2 MiB pages
+// (as wyr lays out its canvases).
+void BM_RuleMemory(benchmark::State& state) {
+    constexpr std::size_t kBytes = std::size_t(4) * kCanvasSize * kCanvasSize, kPage = std::size_t(2) << 20;
+    const bool large = state.range(1) != 0;
+    const std::size_t rounded = (kBytes + kPage - 1) / kPage * kPage;
+    auto get = [&]() -> char* {
+        void* p = large ? std::aligned_alloc(kPage, rounded) : std::malloc(kBytes);
+        if (p && large) madvise(p, rounded, MADV_HUGEPAGE);
+        return static_cast<char*>(p);
+    };
+    char* a = get();
+    char* b = get();
+    if (!a || !b) {
+        std::free(a);
+        std::free(b);
+        state.SkipWithError("no memory");
+        return;
+    }
+    std::memset(a, 1, kBytes);
+    std::memset(b, 2, kBytes);
+    const bool copy = state.range(0) != 0;
+    for (auto _ : state) {
+        if (copy) {
+            std::memcpy(b, a, kBytes);
+        } else {
+            std::memset(b, 0x5A, kBytes);
+        }
+        benchmark::ClobberMemory();
+    }
+    std::free(a);
+    std::free(b);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBytes));
+    state.SetLabel(std::string(copy ? "memcpy" : "memset") + " of one canvas" + (large ? ", 2 MiB pages" : ""));
+}
+BENCHMARK(BM_RuleMemory)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,9 +2,22 @@
 // through the entry points, next to a memcpy of the same 4 MiB in the same
 // run. Pixels are seeded premultiplied colours of every alpha, so that no
 // opaque or transparent shortcut flatters the numbers.
+//
+// The BM_Region* cases rewrite one buffer in place every iteration, so after
+// the first pass an operation on premultiplied input sees its own (straight)
+// output. The BM_Fresh* cases give every iteration the same pristine input
+// (copied in before the clock starts) and time only the operation; their
+// yardstick BM_FreshMemcpy copies the freshly written buffer under the same
+// protocol. Input is "random" (every alpha, no shortcut helps) or "photo"
+// (mostly opaque, with transparent holes, soft edges and a translucent pane,
+// as real pictures are).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "BenchJni.h"
@@ -139,5 +152,170 @@ void BM_RegionComposeWeights(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RegionComposeWeights)->Unit(benchmark::kMicrosecond);
+
+// Fresh input for every iteration.
+
+enum Input { kRandom = 0, kPhoto = 1 };
+
+// A mostly opaque picture: smooth colour, three transparent holes with
+// anti-aliased rims, a soft fade along the right edge and a translucent
+// pane; premultiplied. About 90 % opaque pixels.
+std::vector<std::uint32_t> photoLike() {
+    std::vector<std::uint32_t> v(std::size_t(kSide) * kSide);
+    const double holes[3][3] = {{250, 300, 90}, {700, 200, 60}, {520, 760, 120}};
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            double alpha = 1;
+            for (const auto& h : holes) {
+                const double d = std::hypot(x - h[0], y - h[1]) - h[2];  // rim 1.5 pixels wide
+                alpha = std::min(alpha, std::clamp(d / 1.5 + 0.5, 0.0, 1.0));
+            }
+            if (x >= kSide - 48) alpha *= (kSide - 1 - x) / 48.0;
+            if (x >= 100 && x < 180 && y >= 600 && y < 980) alpha *= 0.5;
+            const unsigned a = unsigned(std::lround(alpha * 255));
+            auto c = [&](double phase) {
+                const double t = 0.5 + 0.5 * std::sin(x * 0.011 + y * 0.007 * phase + phase);
+                return unsigned(std::lround(t * 255 * a / 255.0));
+            };
+            v[std::size_t(y) * kSide + x] = (a << 24) | (c(1.0) << 16) | (c(2.0) << 8) | c(3.0);
+        }
+    return v;
+}
+
+std::vector<std::uint32_t> randomPixels() {
+    std::vector<std::uint32_t> v(std::size_t(kSide) * kSide);
+    std::uint32_t s = 12345;
+    for (auto& p : v) p = seeded(s);
+    return v;
+}
+
+// Made once per run: the photo takes longer to draw than to process.
+const std::vector<std::uint32_t>& pristine(Input input) {
+    static const std::vector<std::uint32_t> random = randomPixels(), photo = photoLike();
+    return input == kPhoto ? photo : random;
+}
+
+// A buffer refilled from the pristine picture before each timed operation.
+// Arg 1 (when given) is a side smaller than 1024: the region is then its top
+// left square, small enough to stay in the core's cache, which shows what an
+// operation costs when memory does not limit it.
+struct FreshRegion {
+    wyrbench::BenchJni jni;
+    const std::vector<std::uint32_t>& source;
+    jint buffer;
+    std::uint32_t* pixels;
+    int side;
+    std::vector<jint> region;
+    explicit FreshRegion(const benchmark::State& state)
+        : source(pristine(Input(state.range(0)))), side(state.range(1) ? int(state.range(1)) : kSide),
+          region{0, 0, side, side, kSide, kSide} {
+        buffer = WYR(createDataBuffer)(jni.env(), nullptr, kSide, kSide, 0);
+        wyr::DataBuffer* b = wyr::dataBufferFrom(buffer);
+        b->renderingBuffer();
+        pixels = b->pixels();
+    }
+    ~FreshRegion() { WYR(deleteDataBuffer)(jni.env(), nullptr, buffer); }
+    jintArray r() { return jni.ints(region); }
+    // The region's rows as stored counted from the bottom: rows 0..side-1.
+    void refill() {
+        if (side == kSide) {
+            std::memcpy(pixels, source.data(), std::size_t(kBytes));
+            return;
+        }
+        for (int y = 0; y < side; ++y)
+            std::memcpy(pixels + std::size_t(y) * kSide, source.data() + std::size_t(y) * kSide, std::size_t(side) * 4);
+    }
+};
+
+template <class F>
+void runFresh(benchmark::State& state, FreshRegion& g, F&& op) {
+    for (auto _ : state) {
+        g.refill();
+        benchmark::ClobberMemory();
+        const auto start = std::chrono::steady_clock::now();
+        op();
+        benchmark::ClobberMemory();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * g.side * g.side * 4);
+    state.SetLabel(std::string(state.range(0) == kPhoto ? "photo" : "random") + (g.side < kSide ? " in cache" : ""));
+}
+
+#define WYR_FRESH(name)                                                                                   \
+    BENCHMARK(name)->Args({kRandom, 0})->Args({kPhoto, 0})->Args({kRandom, 256})->Args({kPhoto, 256}) \
+        ->UseManualTime()->Unit(benchmark::kMicrosecond)
+
+// The yardstick: the freshly written buffer copied to another.
+void BM_FreshMemcpy(benchmark::State& state) {
+    FreshRegion g{state};
+    std::vector<std::uint32_t> out(g.source.size());
+    runFresh(state, g, [&] {
+        if (g.side == kSide) {
+            std::memcpy(out.data(), g.pixels, std::size_t(kBytes));
+            return;
+        }
+        for (int y = 0; y < g.side; ++y)
+            std::memcpy(out.data() + std::size_t(y) * kSide, g.pixels + std::size_t(y) * kSide, std::size_t(g.side) * 4);
+    });
+}
+WYR_FRESH(BM_FreshMemcpy);
+
+void BM_FreshPremultiply(benchmark::State& state) {
+    FreshRegion g{state};
+    runFresh(state, g, [&] { WYR(coerceData__I_3IZ)(g.jni.env(), nullptr, g.buffer, g.r(), JNI_TRUE); });
+}
+WYR_FRESH(BM_FreshPremultiply);
+
+void BM_FreshUnpremultiply(benchmark::State& state) {
+    FreshRegion g{state};
+    runFresh(state, g, [&] { WYR(coerceData__I_3IZ)(g.jni.env(), nullptr, g.buffer, g.r(), JNI_FALSE); });
+}
+WYR_FRESH(BM_FreshUnpremultiply);
+
+void BM_FreshApplyLutStraight(benchmark::State& state) {
+    FreshRegion g{state};
+    runFresh(state, g, [&] { WYR(applyLut)(g.jni.env(), nullptr, g.buffer, g.r(), JNI_TRUE, JNI_FALSE); });
+}
+WYR_FRESH(BM_FreshApplyLutStraight);
+
+void BM_FreshApplyLutPremultiplied(benchmark::State& state) {
+    FreshRegion g{state};
+    runFresh(state, g, [&] { WYR(applyLut)(g.jni.env(), nullptr, g.buffer, g.r(), JNI_TRUE, JNI_TRUE); });
+}
+WYR_FRESH(BM_FreshApplyLutPremultiplied);
+
+void BM_FreshTransColor(benchmark::State& state) {
+    FreshRegion g{state};
+    std::vector<jbyte> t(256);
+    for (int i = 0; i < 256; ++i) t[i] = jbyte(255 - i);
+    runFresh(state, g, [&] {
+        WYR(transColor)(g.jni.env(), nullptr, g.buffer, g.r(), g.jni.bytes(t), g.jni.bytes(t), g.jni.bytes(t),
+                        g.jni.bytes(t), JNI_FALSE);
+    });
+}
+WYR_FRESH(BM_FreshTransColor);
+
+const std::vector<jfloat> kSepia{0.393f, 0.769f, 0.189f, 0, 0, 0.349f, 0.686f, 0.168f, 0, 0,
+                                 0.272f, 0.534f, 0.131f, 0, 0, 0,      0,      0,      1, 0};
+
+void BM_FreshColorMatrixStraight(benchmark::State& state) {
+    FreshRegion g{state};
+    std::vector<jfloat> m = kSepia;
+    runFresh(state, g, [&] { WYR(colorMatrix)(g.jni.env(), nullptr, g.buffer, g.r(), g.jni.floats(m), JNI_FALSE); });
+}
+WYR_FRESH(BM_FreshColorMatrixStraight);
+
+void BM_FreshColorMatrixPremultiplied(benchmark::State& state) {
+    FreshRegion g{state};
+    std::vector<jfloat> m = kSepia;
+    runFresh(state, g, [&] { WYR(colorMatrix)(g.jni.env(), nullptr, g.buffer, g.r(), g.jni.floats(m), JNI_TRUE); });
+}
+WYR_FRESH(BM_FreshColorMatrixPremultiplied);
+
+void BM_FreshFilterAlpha(benchmark::State& state) {
+    FreshRegion g{state};
+    runFresh(state, g, [&] { WYR(filterAlpha)(g.jni.env(), nullptr, g.buffer, g.r()); });
+}
+WYR_FRESH(BM_FreshFilterAlpha);
 
 }  // namespace

@@ -83,3 +83,21 @@ TEST(DataBuffer, SizesThatDoNotFitGetNoPixels) {
     EXPECT_TRUE(DataBuffer::sizeAllowed(1u << 22, 1));
     EXPECT_TRUE(DataBuffer::sizeAllowed(1, 1u << 22));
 }
+
+#if defined(__linux__)
+// Canvas-sized buffers start on a 2 MiB boundary (so whole large pages can
+// back them) and still hold every pixel in the clear colour; small ones are
+// ordinary allocations.
+TEST(DataBuffer, LargeBuffersStartOnALargePageBoundary) {
+    for (std::uint32_t side : {724u, 1024u, 1500u}) {
+        wyr::DataBuffer b(side, side + 3);
+        b.setClearColor(wyr::StraightColor(0x10, 0x20, 0x30, 0xFF));
+        b.renderingBuffer();
+        ASSERT_NE(b.pixels(), nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.pixels()) % (std::uintptr_t(2) << 20), 0u) << side;
+        const std::size_t n = std::size_t(side) * (side + 3);
+        EXPECT_EQ(b.pixels()[0], 0xFF102030u);
+        EXPECT_EQ(b.pixels()[n - 1], 0xFF102030u);
+    }
+}
+#endif

@@ -178,3 +178,41 @@ TEST(ColorMatrix, UnpremultiplyingFirstMatchesTheTableOverTheWholeDomain) {
         ASSERT_EQ(out[i], reference(swap, v, true)) << std::hex << v;
     }
 }
+
+// Both matrix kernels (the three-operand one where the processor has it)
+// give the reference bytes, straight and premultiplied, for ordinary and
+// hostile matrices on sample pixels and for every (alpha, colour) pair.
+TEST(ColorMatrix, EveryKernelAgreesWithTheReference) {
+    std::vector<std::uint32_t> pixels = samplePixels();
+    for (unsigned a = 0; a < 256; ++a)
+        for (unsigned c = 0; c < 256; ++c) pixels.push_back(px(c, 255 - c, (c * 7) & 0xFF, a));
+    pixels.push_back(px(25, 45, 5, 50));
+    Matrix swap(20, 0.0f), sepia{0.393f, 0.769f, 0.189f, 0, 0, 0.349f, 0.686f, 0.168f, 0, 0,
+                                  0.272f, 0.534f, 0.131f, 0, 0, 0,      0,      0,      1, 0};
+    swap[2] = swap[6] = swap[10] = swap[18] = 1.0f;
+    Matrix mixed{0.3f, -2.5f, 1.7f, 0.25f, -40.6f, 3.1f, 0.0001f, -0.7f, 0.5f, 12.5f,
+                 -1.2f, 1.9f, 0.8f, -0.3f, 5.5f, 0.2f, 0.3f, 0.1f, 0.9f, -3.3f};
+    Matrix constant(20, 0.0f), huge = sepia;
+    constant[4] = 10.7f;
+    constant[18] = 1.0f;
+    huge[0] = 1e9f;
+    for (const Matrix& m : {identity(), swap, sepia, mixed, constant, huge}) {
+        const ColorMatrix matrix(m.data());
+        for (bool pre : {false, true})
+            for (bool avx2 : {false, true}) {
+                if (avx2 && !ColorMatrix::hasAvx2()) continue;
+                std::vector<std::uint32_t> out = pixels;
+                Region r;
+                r.width = int(out.size());
+                r.height = 1;
+                r.scan = r.width;
+                r.rows = 1;
+                r.pixels = out.data();
+                if (avx2) matrix.applyAvx2(r, pre);
+                else matrix.applySse2(r, pre);
+                for (std::size_t i = 0; i < pixels.size(); ++i)
+                    ASSERT_EQ(out[i], reference(m, pixels[i], pre))
+                        << (avx2 ? "avx2" : "sse2") << " premultiplied " << pre << " pixel " << std::hex << pixels[i];
+            }
+    }
+}

@@ -164,3 +164,41 @@ TEST(Premultiply, UnpremultiplyMatchesTheTableInEveryLaneAndChannel) {
                             << std::hex << group[k] << " lane " << lane << " channel " << channel;
                 }
 }
+
+// Both un-premultiplying kernels (the three-operand one where the processor
+// has it) give the table's bytes for every (alpha, colour) pair, in every
+// place of a four-pixel group beside other alphas, and in the row tails.
+TEST(Premultiply, EveryUnpremultiplyKernelMatchesTheTable) {
+    struct Kernel {
+        const char* name;
+        void (*row)(std::uint32_t*, int) noexcept;
+    };
+    std::vector<Kernel> kernels{{"sse2", unpremultiplyKernels::sse2}};
+    if (unpremultiplyKernels::hasAvx2()) kernels.push_back({"avx2", unpremultiplyKernels::avx2});
+    const std::vector<std::uint32_t> in = everyPair();
+    for (const Kernel& k : kernels) {
+        for (int rowLength : {1, 3, 4, 7, 1021}) {
+            std::vector<std::uint32_t> un = in;
+            for (std::size_t i = 0; i < in.size(); i += rowLength)
+                k.row(un.data() + i, int(std::min<std::size_t>(rowLength, in.size() - i)));
+            for (std::size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(un[i], unpremultipliedByTable(in[i])) << k.name << std::hex << " " << in[i];
+        }
+        // Each pair in each of the four places, the other three of other alphas
+        // (opaque and transparent among them, so no group is skipped whole).
+        const unsigned neighbourAlphas[4] = {0, 77, 210, 255};
+        std::vector<std::uint32_t> groups, expected;
+        for (unsigned a = 0; a < 256; ++a)
+            for (unsigned c = 0; c < 256; ++c)
+                for (unsigned lane = 0; lane < 4; ++lane)
+                    for (unsigned k2 = 0; k2 < 4; ++k2) {
+                        const unsigned na = neighbourAlphas[(a + c + k2) % 4];
+                        groups.push_back(k2 == lane ? px(c, 255 - c, (c * 7) & 0xFF, a)
+                                                    : px((c * 3) % (na + 1), (c + k2) % (na + 1), a % (na + 1), na));
+                    }
+        for (std::uint32_t v : groups) expected.push_back(unpremultipliedByTable(v));
+        k.row(groups.data(), int(groups.size()));
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            ASSERT_EQ(groups[i], expected[i]) << k.name << " pixel " << i;
+    }
+}

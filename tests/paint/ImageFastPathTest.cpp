@@ -3,6 +3,8 @@
 // the same bytes for every source kind, opacity, coverage and clip.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -207,6 +209,31 @@ TEST(ImageFastPath, BranchFreeSpanLineStepsAsAggsLine) {
     }
 }
 
+#if defined(__SSE2__)
+TEST(ImageFastPath, FourLaneSpanLineStepsAsTheLine) {
+    // A table of ranges (steps below, at and above one per pixel, both
+    // directions, remainders near 0 and near the count), and every range
+    // 0..d over counts 1..40 with d in -300..300 (a whole small domain).
+    std::vector<std::array<int, 3>> cases = {{0, 0, 1},           {0, 256, 1},         {0, 255, 7},
+                                             {1000, -333, 9},     {-5, 5, 1024},       {77, 77, 31},
+                                             {-777, 12345, 3},    {256, 0, 256},       {5000000, -5000000, 4096},
+                                             {3, 1031, 1024},     {0, -1, 2},          {123456, 123, 1},
+                                             {-536870912, 536870912, 1000}, {0, 4095, 4096}, {0, -4097, 4096}};
+    for (int count = 1; count <= 40; ++count)
+        for (int d = -300; d <= 300; ++d) cases.push_back({17, 17 + d, count});
+    for (const auto& c : cases) {
+        wyr::SpanLine line(c[0], c[1], c[2]);
+        wyr::SpanLine4 four(line);
+        for (int i = 0; i <= c[2] + 8; i += 4, ++four) {
+            alignas(16) int got[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(got), four.y());
+            for (int k = 0; k < 4; ++k, ++line)
+                ASSERT_EQ(got[k], line.y()) << c[0] << ".." << c[1] << " in " << c[2] << " step " << i + k;
+        }
+    }
+}
+#endif
+
 TEST(ImageFastPath, OneToOneDrawsEqualTheSpanPath) {
     const std::vector<std::vector<double>> shifts = {
         {1, 0, 0, 1, 3, 4}, {1, 0, 0, 1, -5, 2}, {1, 0, 0, 1, 30, 30}, {1, 0, 0, 1, 0, 0}};
@@ -293,6 +320,121 @@ TEST(ImageFastPath, SamplingTinyImagesEqualsTheSpanPath) {
             };
             ASSERT_EQ(run(true), run(false)) << w << "x" << h << " hint " << hint;
         }
+}
+
+}  // namespace
+}  // namespace wyrtest
+
+namespace wyrtest {
+namespace {
+
+// Spans far longer than the sampling's chunks, over an image larger than the
+// row cache's window: chunks whose rows come from a table, chunks at the
+// image's edges, chunks that reach too many rows for a table, cached rows
+// (straight and faded sources convert) and rows read in place.
+TEST(ImageFastPath, LongSpansEqualTheSpanPath) {
+    constexpr int w = 200, h = 130, cw = 280, ch = 170;
+    const double pi = 3.14159265358979323846;
+    std::vector<std::vector<double>> transforms;
+    for (auto [deg, k] : {std::pair{17.0, 1.3}, {-17.0, 0.77}, {3.0, 1.3}, {44.9, 0.77}, {89.0, 1.3}, {90.0, 0.77},
+                          {135.0, 1.3}, {181.0, 0.77}, {268.0, 1.3}, {300.0, 0.77}}) {
+            const double a = deg * pi / 180, c = std::cos(a) * k, s = std::sin(a) * k;
+            // About the canvas centre, so every angle covers the canvas' middle.
+            transforms.push_back({c, s, -s, c, cw / 2.0 - (c * w / 2 - s * h / 2) + 0.37,
+                                  ch / 2.0 - (s * w / 2 + c * h / 2) - 0.21});
+        }
+    transforms.push_back({1.3, 0, 0, 1.3, -20.5, -11.25});          // rows met in order, one per span
+    transforms.push_back({0.21, 0.05, -0.04, 0.33, 40.5, 30.5});    // strong shrink: many rows per pixel
+    transforms.push_back({-1.37, 0.11, 0.9, -1.21, 410.25, 240.5}); // flipped and sheared
+    transforms.push_back({4.1, 1.2, -0.9, 3.7, -500.5, -300.75});   // magnified far past the canvas
+    transforms.push_back({0.02, 0.9, -1.1, 0.03, 300.5, 2.5});      // nearly 90 degrees, stretched
+    struct Kind {
+        int kind;
+        float alpha;
+    };
+    for (const Kind& s : {Kind{14, 1.0f}, Kind{14, 0.5f}, Kind{2, 1.0f}, Kind{3, 1.0f}})
+        for (int hint : {0, 1})
+            for (int clip = 0; clip < (s.kind == 14 && s.alpha == 1 ? 2 : 1); ++clip)
+                for (const auto& m : transforms) {
+                    auto run = [&](bool fast) {
+                        wyr::setImageFastPaths(fast);
+                        ImageCanvas src(w, h);
+                        std::vector<jint> ints(std::size_t(w) * h);
+                        for (int y = 0; y < h; ++y)
+                            for (int x = 0; x < w; ++x) {
+                                const std::uint32_t p = sourcePixel(x, y, s.kind != 2, false);
+                                src.set(x, y, p);
+                                ints[std::size_t(y) * w + x] = jint(p);
+                            }
+                        ImageCanvas c(cw, ch);
+                        c.fill(background);
+                        if (clip) c.g()->setClipRect(13, 7, 250, 151);
+                        c.composite(3, s.alpha);
+                        c.hintInterpolation(hint);
+                        if (s.kind == 14) {
+                            c.draw(src.image, m);
+                        } else {
+                            std::vector<jint> info{0, w, h, 32, 4 * w, s.kind == 2 ? 0 : 1, s.kind};
+                            c.kept.push_back(m);
+                            WYR(drawAWTImage__I_3I_3D_3I)
+                            (c.env(), nullptr, c.graphics, c.jni.ints(info), c.jni.doubles(c.kept.back()),
+                             c.jni.ints(ints));
+                        }
+                        wyr::setImageFastPaths(true);
+                        return c.pixels();
+                    };
+                    const auto fast = run(true), slow = run(false);
+                    std::size_t differ = 0;
+                    for (std::size_t i = 0; i < fast.size(); ++i) differ += fast[i] != slow[i];
+                    ASSERT_EQ(differ, 0u) << "kind " << s.kind << " alpha " << s.alpha << " hint " << hint
+                                          << " clip " << clip << " m " << m[0] << "," << m[1] << "," << m[2] << ","
+                                          << m[3] << "," << m[4] << "," << m[5];
+                }
+}
+
+}  // namespace
+}  // namespace wyrtest
+
+namespace wyrtest {
+namespace {
+
+// Rotated and scaled textures under bilinear sampling: the tiled sampling
+// (rows and columns wrapped as AGG's wrap accessors wrap them) against AGG's
+// generator. Spans cross many tiles (and reflected tiles' mirrored halves);
+// far anchors and a tiny scale take the per-pixel mapping.
+TEST(ImageFastPath, TiledBilinearEqualsTheSpanPath) {
+    const std::vector<std::vector<double>> anchors = {
+        {1.2433, 0.3801, -0.3801, 1.2433, 3.3, -2.7},  // 17 degrees, scale 1.3
+        {0.45, -0.2, 0.15, 0.5, 1.25, 0.5},            // shrunk: many tiles per span
+        {2.7, 0, 0, 3.1, -0.4, 1.6},                   // magnified, rows met in order
+        {-0.9, 0.6, -0.7, -1.1, 40.5, 17.25},          // flipped and rotated
+        {0, 1.7, -1.9, 0, 1e9 + 0.3, -3e8 + 0.6},      // 90 degrees, anchored far away
+        {1e-6, 0, 0, 1e-6, 0.5, 0.5},                  // a tiny scale: coordinates far beyond range
+        {0.05, 0.9, -1.3, 0.04, 7.5, 2.5}};            // nearly 90 degrees, steep
+    for (const Source& s : kSources)
+        for (int repeat : {0x0101, 0x0202, 0x0102, 0x0201})
+            for (float alpha : {1.0f, 0.5f})
+                for (int clip = 0; clip < 2; ++clip)
+                    for (int rule : {3, 2})  // src-over: the direct renderer; src: the span interface
+                    for (const auto& m : anchors) {
+                        auto run = [&](bool fast) {
+                            return drawn(
+                                fast, s,
+                                [&](ImageCanvas& c) {
+                                    if (clip) kClips[2].apply(c);
+                                    c.composite(rule, alpha), c.hintInterpolation(1);
+                                },
+                                [&](ImageCanvas& c, const std::function<void(std::vector<double>)>&, jint image) {
+                                    if (s.kind != 14) return;  // textures take native images
+                                    c.texture(image, repeat, m);
+                                    c.rect(1.5, 2.25, 59.75, 45.5);
+                                });
+                        };
+                        if (s.kind != 14) continue;
+                        ASSERT_EQ(run(true), run(false)) << std::hex << repeat << std::dec << " clip " << clip
+                                                         << " rule " << rule << " alpha " << alpha << " m " << m[0] << "," << m[1] << ","
+                                                         << m[4] << (s.wild ? " wild" : "");
+                    }
 }
 
 }  // namespace

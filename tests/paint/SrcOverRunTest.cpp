@@ -63,3 +63,34 @@ TEST(SrcOverRun, EveryKernelMatchesTheTablesOnTheWholeDomain) {
         }
     }
 }
+
+// The rows of a rectangle in one call: the bytes of the run kernel row by row,
+// for every run length up to a few vector widths (all masked tails), rows
+// stored upwards (negative stride) and downwards, and the pixels beside each
+// run and between the rows left untouched.
+TEST(SrcOverRun, RowsInOneCallMatchTheRunRowByRow) {
+    using Rows = void (*)(std::uint8_t*, std::ptrdiff_t, unsigned, unsigned, unsigned, const std::uint8_t*) noexcept;
+    std::vector<std::pair<const char*, Rows>> kernels{{"dispatched", srcOverRows}};
+    if (srcover::hasAvx2()) kernels.push_back({"avx2", srcover::rowsAvx2});
+    constexpr unsigned kWidth = 40, kRows = 5;
+    constexpr std::ptrdiff_t kStride = 4 * kWidth;
+    std::vector<std::uint8_t> px(std::size_t(kStride) * kRows);
+    for (unsigned i = 0; i < px.size(); ++i) px[i] = std::uint8_t(i * 37 + (i >> 8));
+    for (unsigned alpha : {1u, 2u, 77u, 128u, 200u, 254u}) {
+        const std::uint8_t adds[3] = {std::uint8_t(alpha / 3), std::uint8_t(255 - alpha), std::uint8_t(alpha * 5)};
+        for (unsigned len = 0; len <= kWidth - 3; ++len)
+            for (unsigned rows = 1; rows <= kRows; ++rows)
+                for (bool upwards : {false, true}) {
+                    const std::ptrdiff_t stride = upwards ? -kStride : kStride;
+                    const std::size_t first = std::size_t(upwards ? kStride * (kRows - 1) : 0) + 4 * 3;
+                    std::vector<std::uint8_t> expected = px;
+                    for (unsigned r = 0; r < rows; ++r) srcover::runScalar(&expected[first + r * stride], len, alpha, adds);
+                    for (const auto& [name, run] : kernels) {
+                        std::vector<std::uint8_t> got = px;
+                        run(&got[first], stride, rows, len, alpha, adds);
+                        ASSERT_EQ(got, expected) << name << " alpha " << alpha << " len " << len << " rows " << rows
+                                                 << (upwards ? " upwards" : " downwards");
+                    }
+                }
+    }
+}

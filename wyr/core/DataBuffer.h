@@ -46,10 +46,14 @@ public:
 private:
     void fill(const StraightColor& c) noexcept;
 
+    struct FreePixels {
+        void operator()(std::uint32_t* p) const noexcept;
+    };
+
     std::uint32_t width_;
     std::uint32_t height_;
     RowBuffer rows_;
-    std::unique_ptr<std::uint32_t[]> pixels_;
+    std::unique_ptr<std::uint32_t[], FreePixels> pixels_;
     StraightColor clearColor_{0, 0, 0, 0};
 };
 

@@ -31,11 +31,13 @@ struct PlacedTables {
     }
 };
 
-template <bool Premultiplied>
+// Without an alpha table, alpha is kept by a mask instead of a fourth load.
+template <bool Premultiplied, bool AlphaTable>
 void lookupRows(const Region& r, const PlacedTables& t, bool keepR, bool keepG, bool keepB) noexcept {
     for (int j = 0; j < r.height; ++j) {
         std::uint32_t* __restrict p = r.row(j);
-        for (int i = 0; i < r.width; ++i) {
+        const int n = r.width;
+        for (int i = 0; i < n; ++i) {
             const std::uint32_t v = p[i];
             const unsigned a = v >> 24;
             unsigned cr = (v >> 16) & 0xFF, cg = (v >> 8) & 0xFF, cb = v & 0xFF;
@@ -46,9 +48,15 @@ void lookupRows(const Region& r, const PlacedTables& t, bool keepR, bool keepG, 
                 cg = keepG ? cg : d[cg];
                 cb = keepB ? cb : d[cb];
             }
-            p[i] = t.a[a] | t.r[cr] | t.g[cg] | t.b[cb];
+            p[i] = (AlphaTable ? t.a[a] : v & 0xFF000000u) | t.r[cr] | t.g[cg] | t.b[cb];
         }
     }
+}
+
+template <bool Premultiplied>
+void lookupRows(const Region& r, const PlacedTables& t, bool alphaTable, bool keepR, bool keepG, bool keepB) noexcept {
+    if (alphaTable) lookupRows<Premultiplied, true>(r, t, keepR, keepG, keepB);
+    else lookupRows<Premultiplied, false>(r, t, keepR, keepG, keepB);
 }
 
 // For premultiplied pixels, each colour table composed with divTable: entry
@@ -70,15 +78,25 @@ void keepPremultiplied(std::uint8_t* out) noexcept {
         for (int c = 0; c < 256; ++c) out[a * 256 + c] = std::uint8_t(c);
 }
 
-void composedRows(const Region& r, const std::uint32_t* placedAlpha, const std::uint8_t* red,
-                  const std::uint8_t* green, const std::uint8_t* blue) noexcept {
+// Opaque pixels, most of a real picture, take the placed tables (row 255 of
+// a composed table is the table itself), which stay in the first-level cache
+// where the 64 K composed tables do not.
+template <bool AlphaTable>
+void composedRows(const Region& r, const PlacedTables& placed, const std::uint8_t* red, const std::uint8_t* green,
+                  const std::uint8_t* blue) noexcept {
     for (int j = 0; j < r.height; ++j) {
         std::uint32_t* __restrict p = r.row(j);
-        for (int i = 0; i < r.width; ++i) {
+        const int n = r.width;
+        for (int i = 0; i < n; ++i) {
             const std::uint32_t v = p[i];
+            const std::uint32_t alpha = AlphaTable ? placed.a[v >> 24] : v & 0xFF000000u;
+            if (v >= 0xFF000000u) {
+                p[i] = alpha | placed.r[(v >> 16) & 0xFF] | placed.g[(v >> 8) & 0xFF] | placed.b[v & 0xFF];
+                continue;
+            }
             const std::uint32_t alphaRow = (v >> 16) & 0xFF00u;
-            p[i] = placedAlpha[v >> 24] | (std::uint32_t(red[v >> 16]) << 16) |
-                   (std::uint32_t(green[alphaRow | ((v >> 8) & 0xFF)]) << 8) | blue[alphaRow | (v & 0xFF)];
+            p[i] = alpha | (std::uint32_t(red[v >> 16]) << 16) | (std::uint32_t(green[alphaRow | ((v >> 8) & 0xFF)]) << 8) |
+                   blue[alphaRow | (v & 0xFF)];
         }
     }
 }
@@ -114,7 +132,8 @@ bool lookupComposed(const Region& r, const ChannelTables& t, const PlacedTables&
             composed[k] = out;
         }
     }
-    composedRows(r, placed.a, composed[0], composed[1], composed[2]);
+    if (t.alpha) composedRows<true>(r, placed, composed[0], composed[1], composed[2]);
+    else composedRows<false>(r, placed, composed[0], composed[1], composed[2]);
     return true;
 }
 
@@ -128,8 +147,9 @@ void lookupRegion(const Region& r, const ChannelTables& t, bool premultiplied) n
     const std::uint8_t* blue = t.blue ? t.blue : id;
     const std::uint8_t* alpha = t.alpha ? t.alpha : id;
     const PlacedTables placed(red, green, blue, alpha);
-    if (!premultiplied) lookupRows<false>(r, placed, false, false, false);
-    else if (!lookupComposed(r, t, placed)) lookupRows<true>(r, placed, !t.red, !t.green, !t.blue);
+    const bool alphaTable = t.alpha != nullptr;
+    if (!premultiplied) lookupRows<false>(r, placed, alphaTable, false, false, false);
+    else if (!lookupComposed(r, t, placed)) lookupRows<true>(r, placed, alphaTable, !t.red, !t.green, !t.blue);
 }
 
 }  // namespace wyr

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "wyr/core/CpuFeatures.h"
 #include "wyr/imageops/ByteMath.h"
 #include "wyr/imageops/Premultiply.h"
 #include "wyr/imageops/UnpremultiplyLanes.h"
@@ -131,7 +132,7 @@ struct FourPixels {
 #endif
 
 template <bool Unpremultiply>
-void ColorMatrix::applyRow(std::uint32_t* p, int n) const noexcept {
+[[gnu::always_inline]] inline void ColorMatrix::applyRow(std::uint32_t* p, int n) const noexcept {
     int i = 0;
 #if defined(__SSE2__)
     if (narrow_) {
@@ -152,7 +153,7 @@ void ColorMatrix::applyRow(std::uint32_t* p, int n) const noexcept {
     }
 }
 
-void ColorMatrix::apply(const Region& r, bool premultiplied) const noexcept {
+[[gnu::always_inline]] inline void ColorMatrix::applyRows(const Region& r, bool premultiplied) const noexcept {
     for (int j = 0; j < r.height; ++j) {
         std::uint32_t* p = r.row(j);
         // Transparent pixels are replaced whole, so un-premultiplying them
@@ -160,6 +161,25 @@ void ColorMatrix::apply(const Region& r, bool premultiplied) const noexcept {
         if (premultiplied) applyRow<true>(p, r.width);
         else applyRow<false>(p, r.width);
     }
+}
+
+void ColorMatrix::applySse2(const Region& r, bool premultiplied) const noexcept { applyRows(r, premultiplied); }
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+// The same instructions in their three-operand encoding, which saves the
+// register copies that bound the two-operand loop.
+__attribute__((target("avx2"))) void ColorMatrix::applyAvx2(const Region& r, bool premultiplied) const noexcept {
+    applyRows(r, premultiplied);
+}
+bool ColorMatrix::hasAvx2() noexcept { return cpuHasAvx2(); }
+#else
+void ColorMatrix::applyAvx2(const Region& r, bool premultiplied) const noexcept { applyRows(r, premultiplied); }
+bool ColorMatrix::hasAvx2() noexcept { return false; }
+#endif
+
+void ColorMatrix::apply(const Region& r, bool premultiplied) const noexcept {
+    if (hasAvx2()) applyAvx2(r, premultiplied);
+    else applySse2(r, premultiplied);
 }
 
 }  // namespace wyr

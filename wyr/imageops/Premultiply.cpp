@@ -1,5 +1,6 @@
 #include "wyr/imageops/Premultiply.h"
 
+#include "wyr/core/CpuFeatures.h"
 #include "wyr/imageops/ByteMath.h"
 #include "wyr/imageops/UnpremultiplyLanes.h"
 
@@ -47,7 +48,9 @@ void premultiplyRow(std::uint32_t* p, int n) noexcept {
     for (; i < n; ++i) p[i] = premultiplied(p[i]);
 }
 
-void unpremultiplyRow(std::uint32_t* p, int n) noexcept {
+namespace {
+
+[[gnu::always_inline]] inline void unpremultiplyBody(std::uint32_t* p, int n) noexcept {
     int i = 0;
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
@@ -59,6 +62,29 @@ void unpremultiplyRow(std::uint32_t* p, int n) noexcept {
     }
 #endif
     for (; i < n; ++i) p[i] = unpremultiplied(p[i]);
+}
+
+}  // namespace
+
+namespace unpremultiplyKernels {
+
+void sse2(std::uint32_t* p, int n) noexcept { unpremultiplyBody(p, n); }
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+// The same instructions in their three-operand encoding, which saves the
+// register copies that bound the two-operand loop.
+__attribute__((target("avx2"))) void avx2(std::uint32_t* p, int n) noexcept { unpremultiplyBody(p, n); }
+bool hasAvx2() noexcept { return cpuHasAvx2(); }
+#else
+void avx2(std::uint32_t* p, int n) noexcept { unpremultiplyBody(p, n); }
+bool hasAvx2() noexcept { return false; }
+#endif
+
+}  // namespace unpremultiplyKernels
+
+void unpremultiplyRow(std::uint32_t* p, int n) noexcept {
+    if (unpremultiplyKernels::hasAvx2()) unpremultiplyKernels::avx2(p, n);
+    else unpremultiplyKernels::sse2(p, n);
 }
 
 void premultiplyRegion(const Region& r) noexcept {

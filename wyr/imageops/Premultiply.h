@@ -20,6 +20,14 @@ void unpremultiplyRegion(const Region& r) noexcept;
 void premultiplyRow(std::uint32_t* p, int n) noexcept;
 void unpremultiplyRow(std::uint32_t* p, int n) noexcept;
 
+// The kernels unpremultiplyRow chooses between (the second only where the
+// processor has AVX2); both give divTable's bytes.
+namespace unpremultiplyKernels {
+void sse2(std::uint32_t* p, int n) noexcept;
+void avx2(std::uint32_t* p, int n) noexcept;
+bool hasAvx2() noexcept;
+}  // namespace unpremultiplyKernels
+
 // A single pixel's un-premultiplied value (alpha 0 and 255 unchanged).
 inline std::uint32_t unpremultiplied(std::uint32_t v) noexcept {
     const unsigned a = v >> 24;

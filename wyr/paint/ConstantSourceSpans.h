@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "wyr/core/Pixel.h"
 
@@ -24,13 +25,17 @@ namespace wyr {
 // and the caller takes its general loop.
 namespace constantspans {
 
-// Four pixels at a time; the pixels left over go through pixel(p).
+// Four pixels at a time; the pixels left over go through pixel(p). The
+// vector function captures its constants by value and is copied here: held
+// by reference, the compiler must reload them after every store through p
+// (bytes may alias anything), which ties each step to the one before.
 template <class Vector, class Pixel>
 void runs(std::uint8_t* p, unsigned len, Vector&& vector, Pixel&& pixel) noexcept {
+    const std::decay_t<Vector> f = vector;
     unsigned i = 0;
     for (; i + 4 <= len; i += 4, p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), vector(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), f(v));
     }
     for (; i < len; ++i, p += 4) pixel(p);
 }
@@ -90,7 +95,7 @@ inline bool lerp(std::uint8_t* p, unsigned len, const unsigned c[4], unsigned co
                                        short(c[2] * cover), short(c[3] * cover));
     runs(
         p, len,
-        [&](__m128i v) {
+        [=](__m128i v) {
             return perByte(v, [&](__m128i x) { return div255(_mm_add_epi16(_mm_mullo_epi16(x, m), add)); });
         },
         [&](std::uint8_t* q) {
@@ -117,7 +122,7 @@ struct Src {
 inline void scaleBytes(std::uint8_t* p, unsigned len, unsigned m) noexcept {
     const __m128i mv = _mm_set1_epi16(short(m));
     runs(
-        p, len, [&](__m128i v) { return perByte(v, [&](__m128i x) { return mulDiv255(x, mv); }); },
+        p, len, [=](__m128i v) { return perByte(v, [&](__m128i x) { return mulDiv255(x, mv); }); },
         [&](std::uint8_t* q) {
             for (int i = 0; i < 4; ++i) q[i] = std::uint8_t(div255(q[i] * m));
         });
@@ -150,7 +155,7 @@ bool sourceByTargetAlpha(std::uint8_t* p, unsigned len, PremultipliedColor s, un
     const unsigned c[4] = {s.b, s.g, s.r, s.a};
     runs(
         p, len,
-        [&](__m128i v) {
+        [=](__m128i v) {
             const __m128i r = perByte(v, [&](__m128i x) {
                 const __m128i a = alphas16(x);
                 return mulDiv255(src, Complement ? _mm_sub_epi16(full, a) : a);
@@ -191,7 +196,7 @@ struct DstOver {
         const unsigned c[4] = {s.b, s.g, s.r, s.a};
         runs(
             p, len,
-            [&](__m128i v) {
+            [=](__m128i v) {
                 return perByte(v, [&](__m128i x) {
                     return _mm_add_epi16(x, mulDiv255(src, _mm_sub_epi16(full, alphas16(x))));
                 });
@@ -237,7 +242,7 @@ struct Xor {
         const unsigned c[4] = {s.b, s.g, s.r, s.a};
         runs(
             p, len,
-            [&](__m128i v) {
+            [=](__m128i v) {
                 return perByte(v, [&](__m128i x) {
                     return twoProducts(src, _mm_sub_epi16(full, alphas16(x)), x, rest);
                 });
@@ -263,7 +268,7 @@ struct DstAtop {
         const unsigned c[4] = {s.b, s.g, s.r, s.a};
         runs(
             p, len,
-            [&](__m128i v) {
+            [=](__m128i v) {
                 return perByte(v, [&](__m128i x) {
                     const __m128i n = _mm_sub_epi16(full, _mm_and_si128(alphas16(x), colour));
                     return _mm_and_si128(twoProducts(x, sa, src, n), low);
@@ -289,7 +294,7 @@ struct SrcAtop {
         const unsigned c[3] = {sb, sg, sr};
         runs(
             p, len,
-            [&](__m128i v) {
+            [=](__m128i v) {
                 return perByte(v, [&](__m128i x) {
                     return _mm_add_epi16(mulDiv255(x, keep), mulDiv255(src, alphas16(x)));
                 });
@@ -323,7 +328,7 @@ struct Multiply {
         const unsigned c[3] = {s.b, s.g, s.r};
         runs(
             p, len,
-            [&](__m128i v) {
+            [=](__m128i v) {
                 return perByte(v, [&](__m128i x) {
                     const __m128i outA = unionAlpha16(x, sa, full);
                     const __m128i m = _mm_sub_epi16(_mm_add_epi16(x, full), alphas16(x));
@@ -353,7 +358,7 @@ struct Screen {
         const unsigned c[3] = {s.b, s.g, s.r};
         runs(
             p, len,
-            [&](__m128i v) {
+            [=](__m128i v) {
                 return perByte(v, [&](__m128i x) {
                     const __m128i outA = unionAlpha16(x, sa, full);
                     const __m128i colour = _mm_min_epi16(_mm_add_epi16(src, mulDiv255(x, inv)), outA);
@@ -382,7 +387,7 @@ struct Plus {
         const __m128i a = _mm_set1_epi32(int(add));
         runs(
             p, len,
-            [&](__m128i v) {
+            [=](__m128i v) {
                 const __m128i sum = _mm_adds_epu8(v, a);
                 return _mm_min_epu8(sum, alphas8(sum));
             },

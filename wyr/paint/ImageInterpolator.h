@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <agg_basics.h>
 #include <agg_dda_line.h>
 #include <agg_trans_affine.h>
@@ -37,8 +41,46 @@ public:
     int y() const noexcept { return y_; }
 
 private:
+    friend class SpanLine4;
     int cnt_ = 1, lft_ = 0, rem_ = 0, mod_ = 0, y_ = 0;
 };
+
+#if defined(__SSE2__)
+// Four copies of a SpanLine, one, two and three steps apart, each stepping
+// four steps at once: the values of four consecutive pixels per step, the
+// same as stepping the line one pixel at a time. Four steps add 4·rem to the
+// remainder; as q·cnt + r with 0 < r <= cnt they carry q times for sure and
+// once more exactly when one step's test would (the remainder stays in
+// (-cnt, 0] between steps, as in the line).
+class SpanLine4 {
+public:
+    explicit SpanLine4(SpanLine line) noexcept {
+        alignas(16) int y[4], mod[4];
+        for (int k = 0; k < 4; ++k) {
+            y[k] = line.y_, mod[k] = line.mod_;
+            ++line;
+        }
+        y_ = _mm_load_si128(reinterpret_cast<const __m128i*>(y));
+        mod_ = _mm_load_si128(reinterpret_cast<const __m128i*>(mod));
+        const long long rem4 = 4LL * line.rem_;  // 0 < rem <= cnt
+        const long long q = (rem4 - 1) / line.cnt_;
+        rem4_ = _mm_set1_epi32(int(rem4 - q * line.cnt_));
+        lft4_ = _mm_set1_epi32(int(4LL * line.lft_ + q));
+        cnt_ = _mm_set1_epi32(line.cnt_);
+    }
+    [[gnu::always_inline]] void operator++() noexcept {
+        mod_ = _mm_add_epi32(mod_, rem4_);
+        y_ = _mm_add_epi32(y_, lft4_);
+        const __m128i carry = _mm_cmpgt_epi32(mod_, _mm_setzero_si128());
+        mod_ = _mm_sub_epi32(mod_, _mm_and_si128(cnt_, carry));
+        y_ = _mm_sub_epi32(y_, carry);
+    }
+    __m128i y() const noexcept { return y_; }
+
+private:
+    __m128i y_, mod_, rem4_, lft4_, cnt_;
+};
+#endif
 
 // span_interpolator_linear (8 subpixel bits over an affine matrix from
 // device to image space) that never leaves the range its 24.8 fixed point

@@ -20,6 +20,7 @@
 #include "wyr/paint/ImageRowSource.h"
 #include "wyr/paint/ImageSampling.h"
 #include "wyr/paint/PaintTarget.h"
+#include "wyr/paint/RectangleFill.h"
 #include "wyr/paint/TranslatedImageRenderer.h"
 #include "wyr/paint/TranslatedImageSpanGenerator.h"
 
@@ -80,20 +81,31 @@ private:
     G* g_;
 };
 
-template <class G>
-void sweepSpans(Graphics& g, PaintTarget& target, G& gen) {
-    agg::span_allocator<agg::rgba8> spans;
-    agg::renderer_scanline_aa<BlendRenderer, agg::span_allocator<agg::rgba8>, G> ren(target.renderer(), spans, gen);
-    sweepCoverage(g, ren);
+// The coverage from the rasterizer, or from an axis-aligned rectangle's rows
+// (the same scanlines).
+template <class Renderer>
+void sweepWith(Graphics& g, const RectangleCoverage* rect, Renderer& ren) {
+    if (rect) {
+        rect->sweep(g.aaScanline(), ren);
+    } else {
+        sweepCoverage(g, ren);
+    }
 }
 
 template <class G>
-void sweepImage(Graphics& g, PaintTarget& target, G& gen, bool premultiplied) {
+void sweepSpans(Graphics& g, const RectangleCoverage* rect, PaintTarget& target, G& gen) {
+    agg::span_allocator<agg::rgba8> spans;
+    agg::renderer_scanline_aa<BlendRenderer, agg::span_allocator<agg::rgba8>, G> ren(target.renderer(), spans, gen);
+    sweepWith(g, rect, ren);
+}
+
+template <class G>
+void sweepImage(Graphics& g, const RectangleCoverage* rect, PaintTarget& target, G& gen, bool premultiplied) {
     if (premultiplied) {
         ClampedSpan<G> clamped(gen);
-        sweepSpans(g, target, clamped);
+        sweepSpans(g, rect, target, clamped);
     } else {
-        sweepSpans(g, target, gen);
+        sweepSpans(g, rect, target, gen);
     }
 }
 
@@ -172,15 +184,21 @@ bool deviceToImage(const agg::trans_affine& m, agg::trans_affine& inverse) noexc
     return finite(inverse);
 }
 
-void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap) {
+void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, const RectangleCoverage* rect) {
     GraphicsState& s = g.state();
     if (!g.image() || s.clipBox.empty()) return;
     if (d.width <= 0 || d.height <= 0 || !d.data) return;
     const agg::trans_affine m = imageToDevice(d, s);
     if (!finite(m)) return;
-    Rasterizer& ras = g.rasterizer();
-    if (!ras.rewind_scanlines()) return;  // nothing covered
-    const DeviceBox box{ras.min_x(), ras.min_y(), ras.max_x() + 1, ras.max_y() + 1};
+    DeviceBox box;
+    if (rect) {
+        if (rect->empty()) return;
+        box = DeviceBox{rect->minX(), rect->minY(), rect->maxX(), rect->maxY()};
+    } else {
+        Rasterizer& ras = g.rasterizer();
+        if (!ras.rewind_scanlines()) return;  // nothing covered
+        box = DeviceBox{ras.min_x(), ras.min_y(), ras.max_x() + 1, ras.max_y() + 1};
+    }
 
     const bool tiled =
         (xWrap == WRAP_REPEAT || xWrap == WRAP_REFLECT) && (yWrap == WRAP_REPEAT || yWrap == WRAP_REFLECT);
@@ -210,9 +228,9 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap) {
                                          sourcePremultiplied);
         if (target.pixels().op() == COMP_OP_SRC_OVER && imageFastPaths()) {
             TranslatedImageRenderer ren(target, gen);
-            sweepCoverage(g, ren);
+            sweepWith(g, rect, ren);
         } else {
-            sweepSpans(g, target, gen);  // clamps colour to alpha itself
+            sweepSpans(g, rect, target, gen);  // clamps colour to alpha itself
         }
         return;
     }
@@ -253,20 +271,21 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap) {
         ImageNearestSpanGenerator gen(rows, interpolator, premultiplied);
         if (target.pixels().op() == COMP_OP_SRC_OVER) {
             ImageDirectRenderer<ImageNearestSpanGenerator> ren(target, gen);
-            sweepCoverage(g, ren);
+            sweepWith(g, rect, ren);
         } else {
-            sweepSpans(g, target, gen);
+            sweepSpans(g, rect, target, gen);
         }
         return;
     }
-    if (sampling == ImageSampling::Bilinear && ex == ImageEdge::Clamp && imageFastPaths()) {
+    if (sampling == ImageSampling::Bilinear && imageFastPaths() &&
+        (ex == ImageEdge::Clamp || ImageBilinearSpanGenerator::holdsTiles(rows))) {
         // Rows are premultiplied here (every sampling but nearest asks for it).
-        ImageBilinearSpanGenerator gen(rows, interpolator);
+        ImageBilinearSpanGenerator gen(rows, interpolator, ex, ey);
         if (target.pixels().op() == COMP_OP_SRC_OVER) {
             ImageDirectRenderer<ImageBilinearSpanGenerator> ren(target, gen);
-            sweepCoverage(g, ren);
+            sweepWith(g, rect, ren);
         } else {
-            sweepSpans(g, target, gen);
+            sweepSpans(g, rect, target, gen);
         }
         return;
     }
@@ -276,22 +295,22 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap) {
         switch (sampling) {
             case ImageSampling::Nearest: {
                 agg::span_image_filter_rgba_nn<Accessor, ImageInterpolator> gen(accessor, interpolator);
-                sweepImage(g, target, gen, premultiplied);
+                sweepImage(g, rect, target, gen, premultiplied);
                 break;
             }
             case ImageSampling::Bilinear: {
                 agg::span_image_filter_rgba_bilinear<Accessor, ImageInterpolator> gen(accessor, interpolator);
-                sweepImage(g, target, gen, premultiplied);
+                sweepImage(g, rect, target, gen, premultiplied);
                 break;
             }
             case ImageSampling::Filter2x2: {
                 ImageFilterSpanGenerator<Accessor, ImageInterpolator, true> gen(accessor, interpolator, *filter);
-                sweepImage(g, target, gen, premultiplied);
+                sweepImage(g, rect, target, gen, premultiplied);
                 break;
             }
             case ImageSampling::Filter: {
                 ImageFilterSpanGenerator<Accessor, ImageInterpolator, false> gen(accessor, interpolator, *filter);
-                sweepImage(g, target, gen, premultiplied);
+                sweepImage(g, rect, target, gen, premultiplied);
                 break;
             }
         }

@@ -7,6 +7,8 @@
 
 namespace wyr {
 
+class RectangleCoverage;
+
 // Tiling modes of a texture axis.
 constexpr int WRAP_NONE = 0;
 constexpr int WRAP_REPEAT = 1;
@@ -26,8 +28,10 @@ bool deviceToImage(const agg::trans_affine& m, agg::trans_affine& inverse) noexc
 // through the clip, the composite's operation and extra alpha. The image is
 // tiled only when both wrap modes are repeat or reflect; otherwise its edge
 // pixels continue outward. Whole-pixel translations are copied 1:1; anything
-// else is sampled as the interpolation hint says.
-void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap);
+// else is sampled as the interpolation hint says. With rect, the coverage is
+// that axis-aligned rectangle's (the rasterizer is not read).
+void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap,
+                 const RectangleCoverage* rect = nullptr);
 
 // The direct paths (rows blended without a colour span between, whole-pixel
 // bilinear fetches) are on by default; tests turn them off to compare their

@@ -67,6 +67,14 @@ public:
     bool inPlace() const noexcept { return inPlace_; }
     // Slots of the window (0 when rows are read in place).
     unsigned slotCount() const noexcept { return slots_; }
+    // How many consecutive rows stay valid together: pointers to rows
+    // y .. y + rowsHeld() - 1, asked for in any order, all stay usable until
+    // another row is asked for. Every row when rows are read in place or
+    // copied whole before the draw.
+    unsigned rowsHeld() const noexcept { return inPlace_ || snapshot_ ? ~0u : slots_; }
+    // Whether asking for a row costs no conversion (read in place or copied
+    // before the draw): rows may be asked for that no pixel samples.
+    bool rowsFree() const noexcept { return inPlace_ || snapshot_; }
     // Rows converted so far.
     std::uint64_t conversions() const noexcept { return conversions_; }
 

@@ -1,6 +1,7 @@
 #include "wyr/paint/RectangleFill.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <agg_rasterizer_sl_clip.h>
@@ -12,6 +13,7 @@
 #include "wyr/geometry/TransformedSource.h"
 #include "wyr/paint/ExtraAlpha.h"
 #include "wyr/paint/PaintTarget.h"
+#include "wyr/paint/SrcOverRun.h"
 
 namespace wyr {
 
@@ -25,41 +27,127 @@ constexpr int kScale = agg::poly_subpixel_scale;
 // The rasterizer's own step from a cell's area to a coverage byte (the
 // arithmetic shift of a negative area rounds away from zero, so the edge
 // direction matters and is kept).
-struct Coverage {
-    const Rasterizer& ras;
-    bool evenOdd;
-    unsigned operator()(int area) const noexcept {
-        int cover = area >> (kShift * 2 + 1 - 8);
-        if (cover < 0) cover = -cover;
-        if (evenOdd) {
-            cover &= 511;
-            if (cover > 256) cover = 512 - cover;
-        }
-        if (cover > 255) cover = 255;
-        return ras.apply_gamma(unsigned(cover));
+unsigned coverage(const Rasterizer& ras, bool evenOdd, int area) noexcept {
+    int cover = area >> (kShift * 2 + 1 - 8);
+    if (cover < 0) cover = -cover;
+    if (evenOdd) {
+        cover &= 511;
+        if (cover > 256) cover = 512 - cover;
     }
-};
+    if (cover > 255) cover = 255;
+    return ras.apply_gamma(unsigned(cover));
+}
 
-// One vertical edge in fixed point, and the sign of its direction (down +1).
-struct Edge {
-    int x;
-    int dir;
-};
+// Aliased, every touched pixel fully: the pieces are adjacent, so one run
+// lo..hi (false: none).
+bool aliasedRun(const RectangleRow& p, int& lo, int& hi) noexcept {
+    lo = 0, hi = -1;
+    bool any = false;
+    auto take = [&](int from, int to) {
+        if (!any) lo = from, any = true;
+        hi = to;
+    };
+    if (p.left) take(p.leftX, p.leftX);
+    if (p.span && p.spanEnd > p.spanX) take(any ? lo : p.spanX, p.spanEnd - 1);
+    if (p.right) take(any ? lo : p.rightX, p.rightX);
+    return any;
+}
 
-// What one pixel row gets: an edge pixel on each side and the span between
-// (a coverage of 0 means nothing is drawn there).
-struct RowPlan {
-    int leftX = 0, spanX = 0, spanEnd = 0, rightX = 0;
-    unsigned left = 0, span = 0, right = 0;
-};
+void paintRow(BlendRenderer& ren, const RectangleRow& p, int y, const StraightColor& c, bool antiAliased) {
+    if (antiAliased) {
+        const agg::int8u left = agg::int8u(p.left), right = agg::int8u(p.right);
+        if (p.left) ren.blend_solid_hspan(p.leftX, y, 1, c, &left);
+        if (p.span && p.spanEnd > p.spanX) ren.blend_hline(p.spanX, y, p.spanEnd - 1, c, agg::int8u(p.span));
+        if (p.right) ren.blend_solid_hspan(p.rightX, y, 1, c, &right);
+        return;
+    }
+    int lo, hi;
+    if (aliasedRun(p, lo, hi)) ren.blend_hline(lo, y, hi, c, agg::cover_full);
+}
+
+// Rows r0..r1 of one plan under src-over through srcOverRows, when the
+// colour is translucent there and the pixels lie inside the buffer (as the
+// clip box keeps them); false: nothing done, the caller goes row by row.
+bool srcOverRows(PaintTarget& target, const RectangleRow& p, int r0, int r1, const StraightColor& c,
+                 bool antiAliased) {
+    BlendPixelFormat& pixels = target.pixels();
+    if (pixels.op() != COMP_OP_SRC_OVER) return false;
+    int x, end;
+    unsigned cover;
+    if (antiAliased) {
+        if (p.left || p.right || !p.span || p.spanEnd <= p.spanX) return false;  // edge pixels: row by row
+        x = p.spanX, end = p.spanEnd, cover = p.span;
+    } else {
+        int hi;
+        if (!aliasedRun(p, x, hi)) return false;
+        end = hi + 1, cover = agg::cover_full;
+    }
+    if (x < 0 || end > int(pixels.width()) || r0 < 0 || r1 >= int(pixels.height())) return false;
+    const unsigned alpha = mulTable[c.a][cover];
+    if (alpha == 0 || alpha == 255) return false;
+    const std::uint8_t* k = mulTable[alpha];
+    const std::uint8_t add[3] = {k[c.b], k[c.g], k[c.r]};
+    wyr::srcOverRows(pixels.pix_ptr(x, r0), pixels.stride(), unsigned(r1 - r0 + 1), unsigned(end - x), alpha, add);
+    return true;
+}
+
+// The four corners as the general path would hand them to the rasterizer.
+bool deviceCorners(Graphics& g, RectSource& rect, double xs[4], double ys[4]) {
+    GraphicsState& s = g.state();
+    auto read = [&](auto& source) {
+        source.rewind(0);
+        for (int i = 0; i < 4; ++i) {
+            if (!agg::is_vertex(source.vertex(&xs[i], &ys[i]))) return false;
+        }
+        return true;
+    };
+    if (s.transformType() == TX_IDENTITY) return read(rect);
+    TransformedSource<RectSource> moved(rect, &s.transform, 0, 0);
+    return read(moved);
+}
+
+std::atomic<bool> imageRectangles{true};
+
+}  // namespace
+
+bool RectangleCoverage::set(Graphics& g, const double xs[4], const double ys[4]) noexcept {
+    GraphicsState& s = g.state();
+    const ClipBox& c = s.clipBox;
+    if (!(s.flags & CLIP_RECT) || c.empty()) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) return false;
+    // Corners 0-1 and 2-3 horizontal, 1-2 and 3-0 vertical: only a transform
+    // that keeps the rectangle axis-aligned this way round gets here.
+    if (ys[0] != ys[1] || ys[2] != ys[3] || xs[1] != xs[2] || xs[3] != xs[0]) return false;
+
+    // The rasterizer's clipping of vertical edges to the clip box, then its
+    // conversion to fixed point.
+    auto clampX = [&](double v) { return agg::ras_conv_dbl::xi(std::clamp(v, c.x1, c.x2)); };
+    auto clampY = [&](double v) { return agg::ras_conv_dbl::yi(std::clamp(v, c.y1, c.y2)); };
+    rasterizer_ = &g.rasterizer();
+    evenOdd_ = s.fillRule == FILL_EVEN_ODD;
+    const int top = clampY(ys[1]), bottom = clampY(ys[2]);  // the edge from corner 1 to 2
+    const int dir = bottom > top ? 1 : -1;
+    ax_ = clampX(xs[1]), adir_ = dir;
+    bx_ = clampX(xs[3]), bdir_ = -dir;
+    yTop_ = std::min(top, bottom), yBottom_ = std::max(top, bottom);
+    if (empty()) {
+        firstRow_ = 0, lastRow_ = -1;
+        return true;
+    }
+    firstRow_ = yTop_ >> kShift, lastRow_ = (yBottom_ - 1) >> kShift;
+    full_ = plan(kScale);
+    return true;
+}
 
 // The cells the two edges leave in a row of height fy (subpixels), swept as
 // the rasterizer sweeps them.
-RowPlan planRow(Edge a, Edge b, int fy, const Coverage& alpha) noexcept {
-    RowPlan p;
-    const int colA = a.x >> kShift, colB = b.x >> kShift;
-    const int coverA = a.dir * fy, coverB = b.dir * fy;
-    const int areaA = 2 * (a.x & (kScale - 1)) * coverA, areaB = 2 * (b.x & (kScale - 1)) * coverB;
+RectangleRow RectangleCoverage::plan(int fy) const noexcept {
+    auto alpha = [&](int area) { return coverage(*rasterizer_, evenOdd_, area); };
+    RectangleRow p;
+    const int colA = ax_ >> kShift, colB = bx_ >> kShift;
+    const int coverA = adir_ * fy, coverB = bdir_ * fy;
+    const int areaA = 2 * (ax_ & (kScale - 1)) * coverA, areaB = 2 * (bx_ & (kScale - 1)) * coverB;
     if (colA == colB) {
         // One cell: the covers cancel, the areas do not.
         const int area = areaA + areaB;
@@ -90,44 +178,21 @@ RowPlan planRow(Edge a, Edge b, int fy, const Coverage& alpha) noexcept {
     return p;
 }
 
-void paintRow(BlendRenderer& ren, const RowPlan& p, int y, const StraightColor& c, bool antiAliased) {
-    if (antiAliased) {
-        const agg::int8u left = agg::int8u(p.left), right = agg::int8u(p.right);
-        if (p.left) ren.blend_solid_hspan(p.leftX, y, 1, c, &left);
-        if (p.span && p.spanEnd > p.spanX) ren.blend_hline(p.spanX, y, p.spanEnd - 1, c, agg::int8u(p.span));
-        if (p.right) ren.blend_solid_hspan(p.rightX, y, 1, c, &right);
-        return;
-    }
-    // Every touched pixel fully: the pieces are adjacent, so one run.
-    int lo = 0, hi = -1;
-    bool any = false;
-    auto take = [&](int from, int to) {
-        if (!any) lo = from, any = true;
-        hi = to;
-    };
-    if (p.left) take(p.leftX, p.leftX);
-    if (p.span && p.spanEnd > p.spanX) take(any ? lo : p.spanX, p.spanEnd - 1);
-    if (p.right) take(any ? lo : p.rightX, p.rightX);
-    if (any) ren.blend_hline(lo, y, hi, c, agg::cover_full);
+RectangleRow RectangleCoverage::row(int r) const noexcept {
+    const int fy = std::min(yBottom_, (r + 1) << kShift) - std::max(yTop_, r << kShift);
+    return fy == kScale ? full_ : plan(fy);
 }
 
-// The four corners as the general path would hand them to the rasterizer.
-bool deviceCorners(Graphics& g, RectSource& rect, double xs[4], double ys[4]) {
-    GraphicsState& s = g.state();
-    auto read = [&](auto& source) {
-        source.rewind(0);
-        for (int i = 0; i < 4; ++i) {
-            if (!agg::is_vertex(source.vertex(&xs[i], &ys[i]))) return false;
-            if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) return false;
-        }
-        return true;
-    };
-    if (s.transformType() == TX_IDENTITY) return read(rect);
-    TransformedSource<RectSource> moved(rect, &s.transform, 0, 0);
-    return read(moved);
-}
+int RectangleCoverage::firstFullRow() const noexcept { return (yTop_ + kScale - 1) >> kShift; }
+int RectangleCoverage::lastFullRow() const noexcept { return (yBottom_ >> kShift) - 1; }
 
-}  // namespace
+int RectangleCoverage::minX() const noexcept { return std::min(ax_, bx_) >> kShift; }
+int RectangleCoverage::maxX() const noexcept { return (std::max(ax_, bx_) >> kShift) + 1; }
+// The rasterizer also counts the row a bottom edge on a pixel boundary starts.
+int RectangleCoverage::maxY() const noexcept { return (yBottom_ >> kShift) + 1; }
+
+bool imageRectangleFastPath() noexcept { return imageRectangles.load(std::memory_order_relaxed); }
+void setImageRectangleFastPath(bool on) noexcept { imageRectangles.store(on, std::memory_order_relaxed); }
 
 bool fillRectangleDirect(Graphics& g, double x, double y, double w, double h) {
     // Held for the whole fill, as the shape driver holds it: the rasterizer
@@ -135,42 +200,32 @@ bool fillRectangleDirect(Graphics& g, double x, double y, double w, double h) {
     const Counted<NativeImage> image = g.holdImage();
     if (!image) return false;
     GraphicsState& s = g.state();
-    const ClipBox& c = s.clipBox;
-    if (!(s.flags & CLIP_RECT) || c.empty()) return false;
+    if (!(s.flags & CLIP_RECT) || s.clipBox.empty()) return false;
     if (!s.paint || s.paint->kind() != PAINT_SOLID) return false;
 
     RectSource rect(x, y, w, h);
     double xs[4], ys[4];
     if (!deviceCorners(g, rect, xs, ys)) return false;
-    // Corners 0-1 and 2-3 horizontal, 1-2 and 3-0 vertical: only a transform
-    // that keeps the rectangle axis-aligned this way round gets here.
-    if (ys[0] != ys[1] || ys[2] != ys[3] || xs[1] != xs[2] || xs[3] != xs[0]) return false;
-
-    // The rasterizer's clipping of vertical edges to the clip box, then its
-    // conversion to fixed point.
-    auto clampX = [&](double v) { return agg::ras_conv_dbl::xi(std::clamp(v, c.x1, c.x2)); };
-    auto clampY = [&](double v) { return agg::ras_conv_dbl::yi(std::clamp(v, c.y1, c.y2)); };
+    RectangleCoverage cover;
+    if (!cover.set(g, xs, ys)) return false;
     // The buffer gets its pixels whatever is then drawn, as on the general path.
     PaintTarget target(g, false);
-    if (!target.ok()) return true;
-    const int top = clampY(ys[1]), bottom = clampY(ys[2]);  // the edge from corner 1 to 2
-    if (top == bottom) return true;
-    const int dir = bottom > top ? 1 : -1;
-    const Edge a{clampX(xs[1]), dir}, b{clampX(xs[3]), -dir};
-    const int yTop = std::min(top, bottom), yBottom = std::max(top, bottom);
+    if (!target.ok() || cover.empty()) return true;
 
     StraightColor color = static_cast<const SolidPaint*>(s.paint)->color();
     color.a = fadedAlpha(color.a, s.composite->extraAlpha());
     const bool antiAliased = s.hint(HINT_ANTIALIAS);
-    const Coverage alpha{g.rasterizer(), s.fillRule == FILL_EVEN_ODD};
     BlendRenderer& ren = target.renderer();
-
-    const int firstRow = yTop >> kShift, lastRow = (yBottom - 1) >> kShift;
-    auto rowHeight = [&](int r) { return std::min(yBottom, (r + 1) << kShift) - std::max(yTop, r << kShift); };
-    const RowPlan full = planRow(a, b, kScale, alpha);
-    for (int r = firstRow; r <= lastRow; ++r) {
-        const int fy = rowHeight(r);
-        paintRow(ren, fy == kScale ? full : planRow(a, b, fy, alpha), r, color, antiAliased);
+    // The rows spanned from top to bottom share one plan; their src-over
+    // runs go to the run kernel in one call (the same bytes as row by row).
+    const int full0 = std::max(cover.firstFullRow(), cover.firstRow());
+    const int full1 = std::min(cover.lastFullRow(), cover.lastRow());
+    for (int r = cover.firstRow(); r <= cover.lastRow(); ++r) {
+        if (r == full0 && full1 - full0 >= 1 && srcOverRows(target, cover.fullRow(), full0, full1, color, antiAliased)) {
+            r = full1;
+            continue;
+        }
+        paintRow(ren, cover.row(r), r, color, antiAliased);
     }
     return true;
 }

@@ -164,6 +164,13 @@ WYR_AVX2 inline __m256i mul255x(__m256i x, __m256i y) noexcept {
     return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
+// Eight pixels of a run: M(255 - alpha, D) + add in each lane, limited to 255.
+WYR_AVX2 inline __m256i runBlend(__m256i d, __m256i mul, __m256i addv, __m256i zero) noexcept {
+    const __m256i lo = _mm256_add_epi16(mul255x(_mm256_unpacklo_epi8(d, zero), mul), addv);
+    const __m256i hi = _mm256_add_epi16(mul255x(_mm256_unpackhi_epi8(d, zero), mul), addv);
+    return _mm256_packus_epi16(lo, hi);
+}
+
 // Byte shuffles within each 128-bit half; -1 makes a zero byte.
 #define WYR_LANES(...) _mm256_setr_epi8(__VA_ARGS__, __VA_ARGS__)
 
@@ -183,6 +190,37 @@ WYR_AVX2 void runAvx2(std::uint8_t* p, unsigned len, unsigned alpha, const std::
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_packus_epi16(lo, hi));
     }
     runSse2(p, len - i, alpha, add);
+}
+
+// The rows of a rectangle: eight pixels at a time, the last one to seven
+// through masked loads and stores (masked-off lanes are neither read nor
+// written), the row two ahead asked for while this one is blended.
+WYR_AVX2 void rowsAvx2(std::uint8_t* p, std::ptrdiff_t stride, unsigned rows, unsigned len, unsigned alpha,
+                       const std::uint8_t add[3]) noexcept {
+    const __m256i mul = _mm256_set1_epi16(std::int16_t(255 - alpha));
+    const std::int16_t a = std::int16_t(alpha);
+    const __m256i addv = _mm256_setr_epi16(add[0], add[1], add[2], a, add[0], add[1], add[2], a, add[0], add[1],
+                                           add[2], a, add[0], add[1], add[2], a);
+    const __m256i zero = _mm256_setzero_si256();
+    const unsigned whole = len & ~7u, rest = len & 7u;
+    const __m256i mask =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(int(rest)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    for (unsigned r = 0; r < rows; ++r, p += stride) {
+        if (r + 2 < rows) {
+            const std::uint8_t* ahead = p + 2 * stride;
+            _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(ahead + 4 * std::size_t(len) - 1), _MM_HINT_T0);
+        }
+        std::uint8_t* q = p;
+        for (unsigned i = 0; i < whole; i += 8, q += 32) {
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), runBlend(d, mul, addv, zero));
+        }
+        if (rest) {
+            int* t = reinterpret_cast<int*>(q);
+            _mm256_maskstore_epi32(t, mask, runBlend(_mm256_maskload_epi32(t, mask), mul, addv, zero));
+        }
+    }
 }
 
 WYR_AVX2 void colorsAvx2(std::uint8_t* p, unsigned len, const agg::rgba8* colors, const std::uint8_t* covers,
@@ -261,6 +299,10 @@ void colorsAvx2(std::uint8_t* p, unsigned len, const agg::rgba8* colors, const s
                 unsigned cover, bool premultiplied) noexcept {
     colorsScalar(p, len, colors, covers, cover, premultiplied);
 }
+void rowsAvx2(std::uint8_t* p, std::ptrdiff_t stride, unsigned rows, unsigned len, unsigned alpha,
+              const std::uint8_t add[3]) noexcept {
+    for (unsigned r = 0; r < rows; ++r, p += stride) runScalar(p, len, alpha, add);
+}
 bool hasAvx2() noexcept { return false; }
 
 #endif
@@ -272,6 +314,15 @@ void srcOverRun(std::uint8_t* p, unsigned len, unsigned alpha, const std::uint8_
         srcover::runAvx2(p, len, alpha, add);
     else
         srcover::runSse2(p, len, alpha, add);
+}
+
+void srcOverRows(std::uint8_t* p, std::ptrdiff_t stride, unsigned rows, unsigned len, unsigned alpha,
+                 const std::uint8_t add[3]) noexcept {
+    if (srcover::hasAvx2()) {
+        srcover::rowsAvx2(p, stride, rows, len, alpha, add);
+        return;
+    }
+    for (unsigned r = 0; r < rows; ++r, p += stride) srcover::runSse2(p, len, alpha, add);
 }
 
 void srcOverColors(std::uint8_t* p, unsigned len, const agg::rgba8* colors, const std::uint8_t* covers,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <agg_color_rgba.h>
@@ -17,6 +18,12 @@ namespace wyr {
 // case, so they are blended eight pixels at a time where the processor has
 // AVX2, four at a time with SSE2.
 void srcOverRun(std::uint8_t* p, unsigned len, unsigned alpha, const std::uint8_t add[3]) noexcept;
+
+// srcOverRun over rows runs of len pixels each, the first at p, the next
+// stride bytes on (a rectangle's rows): the same bytes, with the per-row work
+// (dispatch, tails) done once and the next rows fetched ahead.
+void srcOverRows(std::uint8_t* p, std::ptrdiff_t stride, unsigned rows, unsigned len, unsigned alpha,
+                 const std::uint8_t add[3]) noexcept;
 
 // Src-over of a colour per pixel (AGG's rgba8, bytes R, G, B, A in memory),
 // each at its own coverage (covers) or all at one (covers null), onto pixels
@@ -37,6 +44,8 @@ bool hasAvx2() noexcept;
 void runScalar(std::uint8_t* p, unsigned len, unsigned alpha, const std::uint8_t add[3]) noexcept;
 void runSse2(std::uint8_t* p, unsigned len, unsigned alpha, const std::uint8_t add[3]) noexcept;
 void runAvx2(std::uint8_t* p, unsigned len, unsigned alpha, const std::uint8_t add[3]) noexcept;
+void rowsAvx2(std::uint8_t* p, std::ptrdiff_t stride, unsigned rows, unsigned len, unsigned alpha,
+              const std::uint8_t add[3]) noexcept;
 void colorsScalar(std::uint8_t* p, unsigned len, const agg::rgba8* colors, const std::uint8_t* covers,
                   unsigned cover, bool premultiplied) noexcept;
 void colorsSse2(std::uint8_t* p, unsigned len, const agg::rgba8* colors, const std::uint8_t* covers,
