@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -212,6 +213,37 @@ template <class Sample>
             ++in;
         });
     }
+}
+
+// A linear span in chunks of Chunk pixels: each chunk's coordinates first
+// (the two lines step on their own, four lanes at a time where SSE2 is
+// there), then chunk(offset, xs, ys, n) samples its n pixels.
+template <unsigned Chunk, class Sample>
+[[gnu::always_inline]] inline void walkChunks(ImageInterpolator& in, unsigned len, Sample&& chunk) {
+    static_assert(Chunk % 4 == 0, "the arrays hold whole fours");
+    alignas(16) int xs[Chunk], ys[Chunk];
+#if defined(__SSE2__)
+    SpanLine4 lx(in.xLine()), ly(in.yLine());
+    for (unsigned i = 0; i < len; i += Chunk) {
+        const unsigned n = std::min(Chunk, len - i);
+        for (unsigned k = 0; k < n; k += 4) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(xs + k), lx.y());
+            _mm_store_si128(reinterpret_cast<__m128i*>(ys + k), ly.y());
+            ++lx, ++ly;
+        }
+        chunk(i, xs, ys, n);
+    }
+#else
+    SpanLine lx = in.xLine(), ly = in.yLine();
+    for (unsigned i = 0; i < len; i += Chunk) {
+        const unsigned n = std::min(Chunk, len - i);
+        for (unsigned k = 0; k < n; ++k) {
+            xs[k] = lx.y(), ys[k] = ly.y();
+            ++lx, ++ly;
+        }
+        chunk(i, xs, ys, n);
+    }
+#endif
 }
 
 }  // namespace wyr

@@ -43,29 +43,7 @@ public:
         } else {
             // In chunks: coordinates first, then the rows they reach and
             // whether a column needs a clamp, then the picks.
-            alignas(16) int xs[kChunk], ys[kChunk];
-#if defined(__SSE2__)
-            SpanLine4 lx(in.xLine()), ly(in.yLine());
-            for (unsigned i = 0; i < len; i += kChunk) {
-                const unsigned n = std::min(kChunk, len - i);
-                for (unsigned k = 0; k < n; k += 4) {  // the arrays hold whole fours
-                    _mm_store_si128(reinterpret_cast<__m128i*>(xs + k), lx.y());
-                    _mm_store_si128(reinterpret_cast<__m128i*>(ys + k), ly.y());
-                    ++lx, ++ly;
-                }
-                chunk(out + i, xs, ys, n);
-            }
-#else
-            SpanLine lx = in.xLine(), ly = in.yLine();
-            for (unsigned i = 0; i < len; i += kChunk) {
-                const unsigned n = std::min(kChunk, len - i);
-                for (unsigned k = 0; k < n; ++k) {
-                    xs[k] = lx.y(), ys[k] = ly.y();
-                    ++lx, ++ly;
-                }
-                chunk(out + i, xs, ys, n);
-            }
-#endif
+            walkChunks<kChunk>(in, len, [&](unsigned i, int* xs, const int* ys, unsigned n) { chunk(out + i, xs, ys, n); });
         }
         if (premultiplied_) clampToAlpha(out, len);
     }

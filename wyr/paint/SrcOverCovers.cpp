@@ -9,6 +9,7 @@
 
 #include "wyr/core/CpuFeatures.h"
 #include "wyr/core/LookupTables.h"
+#include "wyr/paint/SrcOverRun.h"
 
 namespace wyr {
 namespace srcovercovers {
@@ -19,21 +20,7 @@ namespace {
 // loops.
 template <bool Premultiplied>
 inline void pixel(std::uint8_t* p, const agg::rgba8& c, unsigned cover) noexcept {
-    const unsigned alpha = mulTable[c.a][cover];
-    if (alpha == 0) return;
-    if (alpha == 255) {
-        p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 255;
-        return;
-    }
-    const std::uint8_t* keep = mulTable[255 - alpha];
-    const std::uint8_t* add = mulTable[Premultiplied ? cover : alpha];
-    // The minimum only matters for premultiplied colours above their alpha.
-    const unsigned b = unsigned(keep[p[0]]) + add[c.b], g = unsigned(keep[p[1]]) + add[c.g],
-                   r = unsigned(keep[p[2]]) + add[c.r];
-    p[0] = std::uint8_t(b > 255 ? 255 : b);
-    p[1] = std::uint8_t(g > 255 ? 255 : g);
-    p[2] = std::uint8_t(r > 255 ? 255 : r);
-    p[3] = std::uint8_t(p[3] + alpha - mulTable[alpha][p[3]]);
+    srcover::colorPixel(p, c, cover, Premultiplied);
 }
 
 template <bool Premultiplied>

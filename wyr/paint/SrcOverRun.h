@@ -5,6 +5,8 @@
 
 #include <agg_color_rgba.h>
 
+#include "wyr/core/LookupTables.h"
+
 namespace wyr {
 
 // Src-over of one colour at one coverage over a run of pixels (bytes B, G, R,
@@ -41,6 +43,27 @@ void srcOverColors(std::uint8_t* p, unsigned len, const agg::rgba8* colors, cons
 // where hasAvx2() is true.
 namespace srcover {
 bool hasAvx2() noexcept;
+
+// One pixel of colour c at coverage cover through the tables: the tails of
+// the vector loops and the reference the vector forms are held to.
+inline void colorPixel(std::uint8_t* p, const agg::rgba8& c, unsigned cover, bool premultiplied) noexcept {
+    const unsigned alpha = mulTable[c.a][cover];
+    if (alpha == 0) return;
+    if (alpha == 255) {
+        p[0] = c.b, p[1] = c.g, p[2] = c.r, p[3] = 255;
+        return;
+    }
+    const std::uint8_t* keep = mulTable[255 - alpha];
+    const std::uint8_t* add = mulTable[premultiplied ? cover : alpha];
+    // The minimum only matters for premultiplied data whose colour exceeds its alpha.
+    const unsigned b = unsigned(keep[p[0]]) + add[c.b], g = unsigned(keep[p[1]]) + add[c.g],
+                   r = unsigned(keep[p[2]]) + add[c.r];
+    p[0] = std::uint8_t(b > 255 ? 255 : b);
+    p[1] = std::uint8_t(g > 255 ? 255 : g);
+    p[2] = std::uint8_t(r > 255 ? 255 : r);
+    p[3] = std::uint8_t(p[3] + alpha - mulTable[alpha][p[3]]);
+}
+
 void runScalar(std::uint8_t* p, unsigned len, unsigned alpha, const std::uint8_t add[3]) noexcept;
 void runSse2(std::uint8_t* p, unsigned len, unsigned alpha, const std::uint8_t add[3]) noexcept;
 void runAvx2(std::uint8_t* p, unsigned len, unsigned alpha, const std::uint8_t add[3]) noexcept;
