@@ -144,7 +144,8 @@ BENCHMARK(BM_RuleSse2)->ArgsProduct({benchmark::CreateDenseRange(0, kRuleCount -
 // and opaque fills write the canvas once) and a memcpy (src-over and the
 // other rules read and write it once) of one canvas worth of bytes.
 // range(0): 0 memset, 1 memcpy, 2 a fill with non-temporal (streaming)
-// stores, which bypass the cache; range(1): 0 ordinary pages, 1 2 MiB pages
+// stores, which bypass the cache, 3 one byte add in place (a read and a
+// write of every byte, as every rule but clear and src does); range(1): 0 ordinary pages, 1 2 MiB pages
 // (as wyr lays out its canvases).
 void BM_RuleMemory(benchmark::State& state) {
     constexpr std::size_t kBytes = std::size_t(4) * kCanvasSize * kCanvasSize, kPage = std::size_t(2) << 20;
@@ -165,10 +166,23 @@ void BM_RuleMemory(benchmark::State& state) {
     }
     std::memset(a, 1, kBytes);
     std::memset(b, 2, kBytes);
-    const bool copy = state.range(0) == 1, stream = state.range(0) == 2;
+    const bool copy = state.range(0) == 1, stream = state.range(0) == 2, inPlace = state.range(0) == 3;
     for (auto _ : state) {
         if (copy) {
             std::memcpy(b, a, kBytes);
+        } else if (inPlace) {
+#if defined(__SSE2__)
+            // Every byte read and written back in place, the least work a
+            // rule over the whole canvas does.
+            const __m128i v = _mm_set1_epi8(1);
+            for (std::size_t i = 0; i < kBytes; i += 32) {
+                __m128i* q = reinterpret_cast<__m128i*>(b + i);
+                _mm_storeu_si128(q, _mm_add_epi8(_mm_loadu_si128(q), v));
+                _mm_storeu_si128(q + 1, _mm_add_epi8(_mm_loadu_si128(q + 1), v));
+            }
+#else
+            for (std::size_t i = 0; i < kBytes; ++i) b[i] = char(b[i] + 1);
+#endif
         } else if (stream) {
 #if defined(__SSE2__)
             const __m128i v = _mm_set1_epi8(0x5A);
@@ -191,9 +205,10 @@ void BM_RuleMemory(benchmark::State& state) {
     std::free(a);
     std::free(b);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBytes));
-    state.SetLabel(std::string(copy ? "memcpy" : stream ? "streaming fill" : "memset") + " of one canvas" +
+    state.SetLabel(std::string(copy ? "memcpy" : stream ? "streaming fill" : inPlace ? "in-place add" : "memset") +
+                   " of one canvas" +
                    (large ? ", 2 MiB pages" : ""));
 }
-BENCHMARK(BM_RuleMemory)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RuleMemory)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,8 +4,9 @@
 // coverage, written once over a lane type V and compiled twice: with V128
 // (SSE2, 4 pixels a step) in ConstantSourceSpans.cpp and with V256 (AVX2, 8
 // pixels a step) in ConstantSourceSpansAvx2.cpp, whose functions are all
-// compiled for AVX2. Only templates on V live here, so the two translation
-// units never share a function compiled two ways.
+// compiled for AVX2. Besides the table type, only templates on V live here
+// (div255Wide is for tests, never used by the AVX2 unit), so the two
+// translation units never share a function compiled two ways.
 //
 // V gives T (the register), kPixels, load/store and the lane operations
 // named after their instructions; every operation works within 128-bit
