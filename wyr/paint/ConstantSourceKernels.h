@@ -56,11 +56,10 @@ struct Kernels {
 
     // round(x * m / 255) in each 16-bit lane, x and m bytes.
     static T mulDiv255(T x, T m) noexcept { return div255(V::mullo16(x, m)); }
-    // round(x / 255) of sums below 2^16 in each 16-bit lane.
-    static T div255(T x) noexcept {
-        const T t = V::add16(x, V::set16(128));
-        return V::srli16(V::add16(t, V::srli16(t, 8)), 8);
-    }
+    // round(x / 255) of sums below 2^16 in each 16-bit lane: with t = x + 128,
+    // (t + (t >> 8)) >> 8 is the high half of t * 257 (a multiply, where the
+    // shifts would queue on the one shifting unit some processors have).
+    static T div255(T x) noexcept { return V::mulhiu16(V::add16(x, V::set16(128)), V::set16(257)); }
     // round(a * k0 + b * k1) / 255) in each 16-bit lane, a and b bytes, k
     // the pairs (k0, k1) of one pixel's four channels in 32-bit lanes. The
     // sum is up to 2 * 255 * 255 (colours may lie above their alpha), so it
@@ -80,11 +79,7 @@ struct Kernels {
     // Each 16-bit lane's pixel alpha in all four of its lanes.
     static T alphas16(T x) noexcept { return V::alphaLanes16(x); }
     // Each pixel's alpha byte in all four of its bytes.
-    static T alphas8(T v) noexcept {
-        const T a = V::srli32(v, 24);
-        const T a2 = V::or_(a, V::slli32(a, 8));
-        return V::or_(a2, V::slli32(a2, 16));
-    }
+    static T alphas8(T v) noexcept { return V::alphaBytes(v); }
     // A function of the bytes, applied to every byte in 16-bit lanes.
     template <class Lanes>
     static T perByte(T v, Lanes lanes) noexcept {

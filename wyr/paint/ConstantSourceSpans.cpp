@@ -46,6 +46,12 @@ struct V128 {
     static F addps(F a, F b) noexcept { return _mm_add_ps(a, b); }
     static T cmpgt16(T a, T b) noexcept { return _mm_cmpgt_epi16(a, b); }
     static bool any(T m) noexcept { return _mm_movemask_epi8(m) != 0; }
+    static T alphaBytes(T v) noexcept {
+        const T a = _mm_srli_epi32(v, 24);
+        const T a2 = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+        return _mm_or_si128(a2, _mm_slli_epi32(a2, 16));
+    }
+    static T mulhiu16(T a, T b) noexcept { return _mm_mulhi_epu16(a, b); }
     static T add16(T a, T b) noexcept { return _mm_add_epi16(a, b); }
     static T sub16(T a, T b) noexcept { return _mm_sub_epi16(a, b); }
     static T mullo16(T a, T b) noexcept { return _mm_mullo_epi16(a, b); }

@@ -51,6 +51,11 @@ struct V256 {
     static F addps(F a, F b) noexcept { return _mm256_add_ps(a, b); }
     static T cmpgt16(T a, T b) noexcept { return _mm256_cmpgt_epi16(a, b); }
     static bool any(T m) noexcept { return _mm256_movemask_epi8(m) != 0; }
+    static T alphaBytes(T v) noexcept {
+        const __m128i spread = _mm_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+        return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(spread));
+    }
+    static T mulhiu16(T a, T b) noexcept { return _mm256_mulhi_epu16(a, b); }
     static T add16(T a, T b) noexcept { return _mm256_add_epi16(a, b); }
     static T sub16(T a, T b) noexcept { return _mm256_sub_epi16(a, b); }
     static T mullo16(T a, T b) noexcept { return _mm256_mullo_epi16(a, b); }
@@ -67,7 +72,8 @@ struct V256 {
     static T unpacklo16(T a, T b) noexcept { return _mm256_unpacklo_epi16(a, b); }
     static T unpackhi16(T a, T b) noexcept { return _mm256_unpackhi_epi16(a, b); }
     static T alphaLanes16(T x) noexcept {
-        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i spread = _mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+        return _mm256_shuffle_epi8(x, _mm256_broadcastsi128_si256(spread));
     }
     static T or_(T a, T b) noexcept { return _mm256_or_si256(a, b); }
     static T and_(T a, T b) noexcept { return _mm256_and_si256(a, b); }
