@@ -318,4 +318,38 @@ void BM_FreshFilterAlpha(benchmark::State& state) {
 }
 WYR_FRESH(BM_FreshFilterAlpha);
 
+// The byte-moving operations and src-over under the same protocol: the
+// destination is refilled before each timed call; the source (a second
+// buffer holding the same picture) never changes.
+struct FreshPair : FreshRegion {
+    jint from;
+    explicit FreshPair(const benchmark::State& state) : FreshRegion(state) {
+        from = WYR(createDataBuffer)(jni.env(), nullptr, kSide, kSide, 0);
+        wyr::DataBuffer* b = wyr::dataBufferFrom(from);
+        b->renderingBuffer();
+        std::memcpy(b->pixels(), source.data(), std::size_t(kBytes));
+    }
+    ~FreshPair() { WYR(deleteDataBuffer)(jni.env(), nullptr, from); }
+};
+
+void BM_FreshCopyData(benchmark::State& state) {
+    FreshPair g{state};
+    runFresh(state, g, [&] { WYR(copyData)(g.jni.env(), nullptr, g.from, g.buffer, g.r(), g.r()); });
+}
+WYR_FRESH(BM_FreshCopyData);
+
+void BM_FreshSetData(benchmark::State& state) {
+    FreshRegion g{state};
+    // One column short of the whole buffer at full size, so it is a real fill.
+    std::vector<jint> part{0, 0, g.side == kSide ? kSide - 1 : g.side, g.side, kSide, kSide};
+    runFresh(state, g, [&] { WYR(setData)(g.jni.env(), nullptr, g.buffer, g.jni.ints(part), jint(0x80402010)); });
+}
+WYR_FRESH(BM_FreshSetData);
+
+void BM_FreshComposeSrcOver(benchmark::State& state) {
+    FreshPair g{state};
+    runFresh(state, g, [&] { WYR(compose__III_3I_3I)(g.jni.env(), nullptr, 3, g.from, g.buffer, g.r(), g.r()); });
+}
+WYR_FRESH(BM_FreshComposeSrcOver);
+
 }  // namespace
