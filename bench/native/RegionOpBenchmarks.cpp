@@ -23,6 +23,7 @@
 #include "BenchJni.h"
 #include "support/Entries.h"
 #include "wyr/core/DataBuffer.h"
+#include "wyr/imageops/RuleCompose.h"
 #include "wyr/jni/Handles.h"
 
 #define WYR(name) Java_com_brenk_wyr_internal_WYR_##name
@@ -351,5 +352,27 @@ void BM_FreshComposeSrcOver(benchmark::State& state) {
     runFresh(state, g, [&] { WYR(compose__III_3I_3I)(g.jni.env(), nullptr, 3, g.from, g.buffer, g.r(), g.r()); });
 }
 WYR_FRESH(BM_FreshComposeSrcOver);
+
+// The two compositing kernels side by side (the same vector code in the two-
+// and the three-operand encoding), called directly on the same regions.
+void BM_FreshComposeKernel(benchmark::State& state) {
+    FreshPair g{state};
+    const bool vex = state.range(2) != 0;
+    const auto op = wyr::CompOp(state.range(3));
+    wyr::DataBuffer* from = wyr::dataBufferFrom(g.from);
+    const wyr::Region rs{0, 0, g.side, g.side, kSide, kSide, from->pixels()};
+    const wyr::Region rd{0, 0, g.side, g.side, kSide, kSide, g.pixels};
+    if (vex && !wyr::composeKernels::hasAvx2()) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    runFresh(state, g, [&] { (vex ? wyr::composeKernels::avx2 : wyr::composeKernels::sse2)(op, rs, rd); });
+    state.SetLabel(std::string(vex ? "avx2 " : "sse2 ") + (op == wyr::COMP_OP_SRC_OVER ? "src-over " : "multiply ") +
+                   (state.range(0) == kPhoto ? "photo" : "random") + (g.side < kSide ? " in cache" : ""));
+}
+BENCHMARK(BM_FreshComposeKernel)
+    ->ArgsProduct({{kRandom, kPhoto}, {0, 256}, {0, 1}, {wyr::COMP_OP_SRC_OVER, wyr::COMP_OP_MULTIPLY}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
