@@ -24,6 +24,7 @@
 #include "support/Entries.h"
 #include "wyr/core/DataBuffer.h"
 #include "wyr/imageops/RuleCompose.h"
+#include "wyr/imageops/WeightedCompose.h"
 #include "wyr/jni/Handles.h"
 
 #define WYR(name) Java_com_brenk_wyr_internal_WYR_##name
@@ -374,5 +375,24 @@ BENCHMARK(BM_FreshComposeKernel)
     ->ArgsProduct({{kRandom, kPhoto}, {0, 256}, {0, 1}, {wyr::COMP_OP_SRC_OVER, wyr::COMP_OP_MULTIPLY}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// The same for the weighted combination (k = 0.2, 0.5, 0.3, 0.01).
+void BM_FreshWeightsKernel(benchmark::State& state) {
+    FreshPair g{state};
+    const bool vex = state.range(2) != 0;
+    const float k[4] = {0.2f, 0.5f, 0.3f, 0.01f};
+    const wyr::WeightedCompose wc(k);
+    wyr::DataBuffer* from = wyr::dataBufferFrom(g.from);
+    const wyr::Region rs{0, 0, g.side, g.side, kSide, kSide, from->pixels()};
+    const wyr::Region rd{0, 0, g.side, g.side, kSide, kSide, g.pixels};
+    if (vex && !wyr::WeightedCompose::hasAvx2()) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    runFresh(state, g, [&] { vex ? wc.applyAvx2(rs, rd) : wc.applySse2(rs, rd); });
+    state.SetLabel(std::string(vex ? "avx2 " : "sse2 ") + (state.range(0) == kPhoto ? "photo" : "random") +
+                   (g.side < kSide ? " in cache" : ""));
+}
+BENCHMARK(BM_FreshWeightsKernel)->ArgsProduct({{kRandom, kPhoto}, {0, 256}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,11 +1,13 @@
-// Both compositing kernels (two- and three-operand encodings of the same
-// vector code) against the per-pixel reference, for every rule.
+// The compositing kernels (two- and three-operand encodings of the same
+// vector code) against the per-pixel reference: every rule, and the weights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "imageops/RegionFixture.h"
 #include "wyr/imageops/RuleCompose.h"
+#include "wyr/imageops/WeightedCompose.h"
 
 using namespace wyr;
 using namespace wyrtest;
@@ -75,6 +77,31 @@ TEST(ComposeKernels, EveryKernelMatchesThePixelReferenceForEveryRule) {
                 ASSERT_EQ(dst[i], expected[i]) << name << " rule " << int(op) << " at " << i << std::hex << " s " << src[i]
                                                << " d " << dst0[i];
             EXPECT_EQ(from, src) << name;
+        }
+    }
+}
+
+TEST(ComposeKernels, EveryWeightedKernelMatchesThePixelFormula) {
+    const Pairs pairs;
+    const int width = 1021, height = int((pairs.src.size() + width - 1) / width);
+    std::vector<std::uint32_t> src(std::size_t(width) * height), dst0(src.size());
+    std::copy(pairs.src.begin(), pairs.src.end(), src.begin());
+    std::copy(pairs.dst.begin(), pairs.dst.end(), dst0.begin());
+    const float sets[][4] = {{0, 1, 0, 0},    {0, .5f, .5f, 0},  {.2f, .5f, .3f, .01f}, {1, 1, 1, 1},
+                             {0, 0, 0, -3},   {1, 0, 0, -.5f},   {.7f, .3f, .9f, .2f},  {1, 0, 1, -1}};
+    for (const auto& k : sets) {
+        const WeightedCompose wc(k);
+        std::vector<std::uint32_t> expected(src.size());
+        for (std::size_t i = 0; i < src.size(); ++i) expected[i] = wc.pixel(src[i], dst0[i]);
+        for (bool vex : {false, true}) {
+            if (vex && !WeightedCompose::hasAvx2()) continue;
+            std::vector<std::uint32_t> dst = dst0, from = src;
+            const Region rs{0, 0, width, height, width, height, from.data()}, rd{0, 0, width, height, width, height, dst.data()};
+            if (vex) wc.applyAvx2(rs, rd);
+            else wc.applySse2(rs, rd);
+            for (std::size_t i = 0; i < dst.size(); ++i)
+                ASSERT_EQ(dst[i], expected[i]) << (vex ? "avx2" : "sse2") << " weights " << k[0] << ' ' << k[1] << ' '
+                                               << k[2] << ' ' << k[3] << " at " << i;
         }
     }
 }
