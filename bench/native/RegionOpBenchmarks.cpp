@@ -297,6 +297,22 @@ void BM_FreshTransColor(benchmark::State& state) {
 }
 WYR_FRESH(BM_FreshTransColor);
 
+// Premultiplied with three different colour tables (three composed tables).
+void BM_FreshTransColorPremultiplied(benchmark::State& state) {
+    FreshRegion g{state};
+    std::vector<jbyte> inv(256), half(256), square(256);
+    for (int i = 0; i < 256; ++i) {
+        inv[i] = jbyte(255 - i);
+        half[i] = jbyte(i / 2);
+        square[i] = jbyte(i * i / 255);
+    }
+    runFresh(state, g, [&] {
+        WYR(transColor)(g.jni.env(), nullptr, g.buffer, g.r(), g.jni.bytes(inv), g.jni.bytes(half), g.jni.bytes(square),
+                        nullptr, JNI_TRUE);
+    });
+}
+WYR_FRESH(BM_FreshTransColorPremultiplied);
+
 const std::vector<jfloat> kSepia{0.393f, 0.769f, 0.189f, 0, 0, 0.349f, 0.686f, 0.168f, 0, 0,
                                  0.272f, 0.534f, 0.131f, 0, 0, 0,      0,      0,      1, 0};
 
