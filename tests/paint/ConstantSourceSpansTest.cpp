@@ -124,9 +124,9 @@ TEST(ConstantSourceSpans, EveryLengthAndStartMatchesAndStaysInsideTheRun) {
 }
 
 // A colour per pixel (images drawn with a rule): every rule's colour span,
-// straight and premultiplied, with coverages in runs of full coverage broken
-// by partial ones at every position, and one coverage for the whole span,
-// over every length and start around the vector width.
+// in both loop forms, straight and premultiplied, with coverages in runs of
+// full coverage broken by partial ones at every position, and one coverage
+// for the whole span, over every length and start around the vector width.
 TEST(ConstantSourceSpans, ColourSpansMatchThePerPixelRuleAtAnyCoverage) {
     constexpr unsigned kPixels = 72;
     std::vector<std::uint8_t> base(4 * kPixels);
@@ -145,25 +145,29 @@ TEST(ConstantSourceSpans, ColourSpansMatchThePerPixelRuleAtAnyCoverage) {
     for (unsigned i = 0; i < kPixels; ++i)
         if (i % 9 == 4 || i % 13 == 0) covers[i] = std::uint8_t(i * 29);
     std::vector<std::uint8_t> span, one;
-    for (int op = 0; op < COMP_OP_COUNT; ++op)
-        for (int premultiplied = 0; premultiplied < 2; ++premultiplied)
-            for (int single : {-1, 0, 140, 255})  // -1: the coverage array
-                for (unsigned start = 0; start <= 4; ++start)
-                    for (unsigned len = 0; start + len <= kPixels; len += (len < 12 ? 1 : 7)) {
-                        span = base, one = base;
-                        const std::uint8_t* cov = single < 0 ? covers.data() + start : nullptr;
-                        const std::uint8_t k = std::uint8_t(single < 0 ? 0 : single);
-                        compOpSpanTable[op].colors(&span[4 * start], len, colours.data() + start, premultiplied != 0,
-                                                   cov, k);
-                        for (unsigned i = start; i < start + len; ++i) {
-                            const agg::rgba8& c = colours[i];
-                            const std::uint8_t* m = mulTable[premultiplied ? 255 : c.a];
-                            compOpTable[op](&one[4 * i], m[c.r], m[c.g], m[c.b], c.a,
-                                            single < 0 ? covers[i] : k);
+    for (bool avx2 : forms()) {
+        FormScope scope(avx2);
+        for (int op = 0; op < COMP_OP_COUNT; ++op)
+            for (int premultiplied = 0; premultiplied < 2; ++premultiplied)
+                for (int single : {-1, 0, 140, 255})  // -1: the coverage array
+                    for (unsigned start = 0; start <= 4; ++start)
+                        for (unsigned len = 0; start + len <= kPixels; len += (len < 12 ? 1 : 7)) {
+                            span = base, one = base;
+                            const std::uint8_t* cov = single < 0 ? covers.data() + start : nullptr;
+                            const std::uint8_t k = std::uint8_t(single < 0 ? 0 : single);
+                            compOpSpanTable[op].colors(&span[4 * start], len, colours.data() + start,
+                                                       premultiplied != 0, cov, k);
+                            for (unsigned i = start; i < start + len; ++i) {
+                                const agg::rgba8& c = colours[i];
+                                const std::uint8_t* m = mulTable[premultiplied ? 255 : c.a];
+                                compOpTable[op](&one[4 * i], m[c.r], m[c.g], m[c.b], c.a,
+                                                single < 0 ? covers[i] : k);
+                            }
+                            ASSERT_EQ(span, one) << "op " << op << " premultiplied " << premultiplied << " cover "
+                                                 << single << " start " << start << " length " << len
+                                                 << (avx2 ? " AVX2" : " SSE2");
                         }
-                        ASSERT_EQ(span, one) << "op " << op << " premultiplied " << premultiplied << " cover "
-                                             << single << " start " << start << " length " << len;
-                    }
+    }
 }
 
 }  // namespace

@@ -115,8 +115,8 @@ void srcColorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool 
             // R, G, B, A bytes to B, G, R, A: red and blue change places.
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + i));
             const __m128i rb = _mm_andnot_si128(greenAlpha, v);
-            const __m128i bgra =
-                _mm_or_si128(_mm_and_si128(v, greenAlpha), _mm_or_si128(_mm_srli_epi32(rb, 16), _mm_slli_epi32(rb, 16)));
+            const __m128i swapped = _mm_or_si128(_mm_srli_epi32(rb, 16), _mm_slli_epi32(rb, 16));
+            const __m128i bgra = _mm_or_si128(_mm_and_si128(v, greenAlpha), swapped);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p + std::size_t(i) * 4), bgra);
         }
     }
@@ -124,8 +124,40 @@ void srcColorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool 
     for (; i < len; ++i) one(i);
 }
 
+// A colour per pixel through the vector loop where Fast has one: the runs of
+// eight or more fully covered premultiplied colours; the rest pixel by pixel.
+template <BlendFunction F, class Fast>
+void fastColorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool premultiplied,
+                   const std::uint8_t* covers, std::uint8_t cover) noexcept {
+    static_assert(sizeof(agg::rgba8) == 4, "colours are four bytes R, G, B, A");
+    auto bytes = [&](unsigned i) { return reinterpret_cast<const std::uint8_t*>(colors + i); };
+    if (!premultiplied || (!covers && cover != 255)) {
+        colorSpan<F>(p, len, colors, premultiplied, covers, cover);
+        return;
+    }
+    if (!covers) {
+        if (!Fast::colours(p, bytes(0), len)) colorSpan<F>(p, len, colors, premultiplied, covers, cover);
+        return;
+    }
+    unsigned i = 0;
+    while (i < len) {
+        unsigned j = i;
+        while (j < len && covers[j] == 255) ++j;
+        if (j - i >= 8 && Fast::colours(p + std::size_t(i) * 4, bytes(i), j - i)) {
+            i = j;
+            continue;
+        }
+        unsigned k = j;
+        while (k < len && covers[k] != 255) ++k;
+        colorSpan<F>(p + std::size_t(i) * 4, k - i, colors + i, premultiplied, covers + i, cover);
+        i = k;
+    }
+}
+
 template <BlendFunction F>
 constexpr CompOpSpans spans = {solidSpan<F>, colorSpan<F>};
+template <BlendFunction F, class Fast>
+constexpr CompOpSpans colourSpans = {fastSolidSpan<F, Fast>, fastColorSpan<F, Fast>};
 template <BlendFunction F, class Fast>
 constexpr CompOpSpans fastSpans = {fastSolidSpan<F, Fast>, colorSpan<F>};
 
@@ -165,15 +197,15 @@ const CompOpSpans compOpSpanTable[COMP_OP_COUNT] = {
     {fastSolidSpan<kSrc, constantspans::Src>, srcColorSpan},
     spans<agg8<agg::comp_op_rgba_dst>>,
     spans<agg8<agg::comp_op_rgba_src_over>>,
-    fastSpans<kDstOver, constantspans::DstOver>,
-    fastSpans<kSrcIn, constantspans::SrcIn>,
-    fastSpans<kDstIn, constantspans::DstIn>,
-    fastSpans<kSrcOut, constantspans::SrcOut>,
-    fastSpans<kDstOut, constantspans::DstOut>,
+    colourSpans<kDstOver, constantspans::DstOver>,
+    colourSpans<kSrcIn, constantspans::SrcIn>,
+    colourSpans<kDstIn, constantspans::DstIn>,
+    colourSpans<kSrcOut, constantspans::SrcOut>,
+    colourSpans<kDstOut, constantspans::DstOut>,
     fastSpans<blendSrcAtop, constantspans::SrcAtop>,
     fastSpans<kDstAtop, constantspans::DstAtop>,
     fastSpans<kXor, constantspans::Xor>,
-    fastSpans<kPlus, constantspans::Plus>,
+    colourSpans<kPlus, constantspans::Plus>,
     spans<agg8<agg::comp_op_rgba_minus>>,
     fastSpans<kMultiply, constantspans::Multiply>,
     fastSpans<kScreen, constantspans::Screen>,

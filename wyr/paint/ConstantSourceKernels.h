@@ -239,6 +239,84 @@ struct Kernels {
     }
 };
 
+// A colour per pixel at full coverage: the same rules with the source
+// register loaded from premultiplied colours (bytes R, G, B, A, as AGG's
+// colours hold them) instead of one constant colour.
+template <class V>
+struct ColourKernels {
+    using K = Kernels<V>;
+    using T = typename V::T;
+    static constexpr unsigned kStep = V::kPixels;
+
+    // f(target, source) over every step; the tail as in Kernels::runs.
+    template <class F>
+    static void runs(std::uint8_t* p, const std::uint8_t* rgba, unsigned len, F f) noexcept {
+        unsigned i = 0;
+        for (; i + kStep <= len; i += kStep, p += 4 * kStep, rgba += 4 * kStep)
+            V::store(p, f(V::load(p), V::swapRedBlue(V::load(rgba))));
+        if (i < len) {
+            alignas(32) std::uint8_t tail[4 * kStep] = {}, source[4 * kStep] = {};
+            const std::size_t bytes = std::size_t(len - i) * 4;
+            std::memcpy(tail, p, bytes);
+            std::memcpy(source, rgba, bytes);
+            V::store(tail, f(V::load(tail), V::swapRedBlue(V::load(source))));
+            std::memcpy(p, tail, bytes);
+        }
+    }
+    // A function of the target's and the source's bytes in 16-bit lanes.
+    template <class Lanes>
+    static T perByte(T v, T s, Lanes lanes) noexcept {
+        const T zero = V::zero();
+        return V::packus16(lanes(V::unpacklo8(v, zero), V::unpacklo8(s, zero)),
+                           lanes(V::unpackhi8(v, zero), V::unpackhi8(s, zero)));
+    }
+
+    static void dstOver(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+        const T full = V::set16(255);
+        runs(p, rgba, len, [=](T v, T s) {
+            return perByte(v, s, [&](T x, T c) {
+                return V::add16(x, K::mulDiv255(c, V::sub16(full, K::alphas16(x))));
+            });
+        });
+    }
+    // The source times the target's alpha (or its complement); KeepClear: a
+    // target without alpha is left as it is.
+    template <bool Complement, bool KeepClear>
+    static void sourceByTargetAlpha(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+        const T full = V::set16(255);
+        runs(p, rgba, len, [=](T v, T s) {
+            const T r = perByte(v, s, [&](T x, T c) {
+                const T a = K::alphas16(x);
+                return K::mulDiv255(c, Complement ? V::sub16(full, a) : a);
+            });
+            if (!KeepClear) return r;
+            const T clear = V::cmpeq32(V::srli32(v, 24), V::zero());
+            return V::or_(V::and_(clear, v), V::andnot(clear, r));
+        });
+    }
+    // The target times the source's alpha (or its complement).
+    template <bool Complement>
+    static void targetBySourceAlpha(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+        const T full = V::set16(255);
+        runs(p, rgba, len, [=](T v, T s) {
+            return perByte(v, s, [&](T x, T c) {
+                const T a = K::alphas16(c);
+                return K::mulDiv255(x, Complement ? V::sub16(full, a) : a);
+            });
+        });
+    }
+    // A source pixel without alpha leaves its target as it is.
+    static void plus(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+        const T zero = V::zero();
+        runs(p, rgba, len, [=](T v, T s) {
+            const T sum = V::addsu8(v, s);
+            const T r = V::minu8(sum, K::alphas8(sum));
+            const T none = V::cmpeq32(V::srli32(s, 24), zero);
+            return V::or_(V::and_(none, v), V::andnot(none, r));
+        });
+    }
+};
+
 // The loops of one lane width, as the rules' entry points call them.
 struct KernelTable {
     void (*fill)(std::uint8_t*, unsigned, std::uint32_t) noexcept;
@@ -253,6 +331,9 @@ struct KernelTable {
     void (*multiply)(std::uint8_t*, unsigned, PremultipliedColor) noexcept;
     void (*screen)(std::uint8_t*, unsigned, PremultipliedColor) noexcept;
     void (*plus)(std::uint8_t*, unsigned, std::uint32_t) noexcept;
+    // A colour per pixel, full coverage.
+    using ColourLoop = void (*)(std::uint8_t*, const std::uint8_t*, unsigned) noexcept;
+    ColourLoop dstOverColours, srcInColours, srcOutColours, dstInColours, dstOutColours, plusColours;
 };
 
 template <class V>
@@ -269,6 +350,12 @@ constexpr KernelTable kernelTableOf = {
     &Kernels<V>::multiply,
     &Kernels<V>::screen,
     &Kernels<V>::plus,
+    &ColourKernels<V>::dstOver,
+    &ColourKernels<V>::template sourceByTargetAlpha<false, true>,
+    &ColourKernels<V>::template sourceByTargetAlpha<true, false>,
+    &ColourKernels<V>::template targetBySourceAlpha<false>,
+    &ColourKernels<V>::template targetBySourceAlpha<true>,
+    &ColourKernels<V>::plus,
 };
 
 // The AVX2 form (ConstantSourceSpansAvx2.cpp); only for a processor that

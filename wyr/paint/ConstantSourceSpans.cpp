@@ -52,6 +52,12 @@ struct V128 {
         return _mm_or_si128(a2, _mm_slli_epi32(a2, 16));
     }
     static T mulhiu16(T a, T b) noexcept { return _mm_mulhi_epu16(a, b); }
+    // R, G, B, A bytes to B, G, R, A.
+    static T swapRedBlue(T v) noexcept {
+        const T greenAlpha = _mm_set1_epi32(int(0xFF00FF00u));
+        const T rb = _mm_andnot_si128(greenAlpha, v);
+        return _mm_or_si128(_mm_and_si128(v, greenAlpha), _mm_or_si128(_mm_srli_epi32(rb, 16), _mm_slli_epi32(rb, 16)));
+    }
     static T add16(T a, T b) noexcept { return _mm_add_epi16(a, b); }
     static T sub16(T a, T b) noexcept { return _mm_sub_epi16(a, b); }
     static T mullo16(T a, T b) noexcept { return _mm_mullo_epi16(a, b); }
@@ -186,12 +192,48 @@ bool Plus::run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cov
     return true;
 }
 
+bool DstOver::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    kernels().dstOverColours(p, rgba, len);
+    return true;
+}
+bool SrcIn::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    kernels().srcInColours(p, rgba, len);
+    return true;
+}
+bool SrcOut::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    kernels().srcOutColours(p, rgba, len);
+    return true;
+}
+bool DstIn::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    kernels().dstInColours(p, rgba, len);
+    return true;
+}
+bool DstOut::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    kernels().dstOutColours(p, rgba, len);
+    return true;
+}
+bool Plus::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    kernels().plusColours(p, rgba, len);
+    return true;
+}
+#define WYR_NO_COLOUR_LOOP(Name) \
+    bool Name::colours(std::uint8_t*, const std::uint8_t*, unsigned) noexcept { return false; }
+WYR_NO_COLOUR_LOOP(Clear)
+WYR_NO_COLOUR_LOOP(Src)
+WYR_NO_COLOUR_LOOP(SrcAtop)
+WYR_NO_COLOUR_LOOP(DstAtop)
+WYR_NO_COLOUR_LOOP(Xor)
+WYR_NO_COLOUR_LOOP(Multiply)
+WYR_NO_COLOUR_LOOP(Screen)
+#undef WYR_NO_COLOUR_LOOP
+
 #else
 
 bool usingAvx2() noexcept { return false; }
 
 #define WYR_NO_VECTOR_LOOP(Name) \
-    bool Name::run(std::uint8_t*, unsigned, PremultipliedColor, unsigned) noexcept { return false; }
+    bool Name::run(std::uint8_t*, unsigned, PremultipliedColor, unsigned) noexcept { return false; } \
+    bool Name::colours(std::uint8_t*, const std::uint8_t*, unsigned) noexcept { return false; }
 WYR_NO_VECTOR_LOOP(Clear)
 WYR_NO_VECTOR_LOOP(Src)
 WYR_NO_VECTOR_LOOP(DstOver)

@@ -18,9 +18,13 @@ namespace wyr {
 // SSE2 (a 32-bit target built without it) run() always returns false.
 namespace constantspans {
 
+// run(): a run of one colour at one coverage. colours(): len premultiplied
+// colours (bytes R, G, B, A) at full coverage, for dst-over, src-in,
+// src-out, dst-in, dst-out and plus (the others return false).
 #define WYR_CONSTANT_SOURCE_RULE(Name) \
     struct Name { \
         static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept; \
+        static bool colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept; \
     }
 WYR_CONSTANT_SOURCE_RULE(Clear);
 WYR_CONSTANT_SOURCE_RULE(Src);

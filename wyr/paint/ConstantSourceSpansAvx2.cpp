@@ -56,6 +56,11 @@ struct V256 {
         return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(spread));
     }
     static T mulhiu16(T a, T b) noexcept { return _mm256_mulhi_epu16(a, b); }
+    // R, G, B, A bytes to B, G, R, A.
+    static T swapRedBlue(T v) noexcept {
+        const __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(order));
+    }
     static T add16(T a, T b) noexcept { return _mm256_add_epi16(a, b); }
     static T sub16(T a, T b) noexcept { return _mm256_sub_epi16(a, b); }
     static T mullo16(T a, T b) noexcept { return _mm256_mullo_epi16(a, b); }
