@@ -141,6 +141,10 @@ TEST(ConstantSourceSpans, ColourSpansMatchThePerPixelRuleAtAnyCoverage) {
         colours[i] = agg::rgba8(std::uint8_t(seed), std::uint8_t(seed >> 8), std::uint8_t(seed >> 16),
                                 std::uint8_t(i % 5 == 0 ? 255 : (i % 11 == 0 ? 0 : seed >> 24)));
     }
+    // Targets with colour above their alpha (the 32-bit forms of xor and
+    // dst-atop), one in each half of the buffer.
+    base[4 * 13 + 1] = 250, base[4 * 13 + 3] = 9;
+    base[4 * 46 + 0] = 255, base[4 * 46 + 2] = 200, base[4 * 46 + 3] = 0;
     std::vector<std::uint8_t> covers(kPixels, 255);
     for (unsigned i = 0; i < kPixels; ++i)
         if (i % 9 == 4 || i % 13 == 0) covers[i] = std::uint8_t(i * 29);

@@ -305,6 +305,61 @@ struct ColourKernels {
             });
         });
     }
+    // S.Da + D.(1 - Sa) with each product rounded, limited to 255; alpha
+    // stays.
+    static void srcAtop(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+        const T full = V::set16(255), colour = K::colourLanes();
+        runs(p, rgba, len, [=](T v, T s) {
+            return perByte(v, s, [&](T x, T c) {
+                const T keep = V::sub16(full, V::and_(K::alphas16(c), colour));
+                return V::add16(K::mulDiv255(x, keep), K::mulDiv255(V::and_(c, colour), K::alphas16(x)));
+            });
+        });
+    }
+    // round((a * k0 + b * k1) / 255) with the pairs (k0, k1) per lane.
+    static T pairQuotients(T a, T b, T k0, T k1) noexcept {
+        return V::packs32(K::quotient32(V::madd16(V::unpacklo16(a, b), V::unpacklo16(k0, k1))),
+                          K::quotient32(V::madd16(V::unpackhi16(a, b), V::unpackhi16(k0, k1))));
+    }
+    // S.(1 - Da) + D.(1 - Sa), limited to 255; 16-bit lanes where every
+    // target byte is at most its alpha (as in Kernels::xorRule).
+    static void xorRule(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+        const T full = V::set16(255);
+        runs(p, rgba, len, [=](T v, T s) {
+            const T zero = V::zero();
+            const T lo = V::unpacklo8(v, zero), hi = V::unpackhi8(v, zero);
+            const T slo = V::unpacklo8(s, zero), shi = V::unpackhi8(s, zero);
+            const T alo = K::alphas16(lo), ahi = K::alphas16(hi);
+            const T rlo = V::sub16(full, K::alphas16(slo)), rhi = V::sub16(full, K::alphas16(shi));
+            if (K::anyAboveAlpha(lo, alo, hi, ahi))
+                return V::packus16(pairQuotients(lo, V::sub16(full, alo), rlo, slo),
+                                   pairQuotients(hi, V::sub16(full, ahi), rhi, shi));
+            auto narrow = [&](T x, T a, T c, T r) {
+                return K::div255(V::add16(V::mullo16(c, V::sub16(full, a)), V::mullo16(x, r)));
+            };
+            return V::packus16(narrow(lo, alo, slo, rlo), narrow(hi, ahi, shi, rhi));
+        });
+    }
+    // D.Sa + S.(1 - Da), alpha Sa; bytes wrap as the per-pixel rule's do;
+    // 16-bit lanes where every target byte is at most its alpha.
+    static void dstAtop(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+        const T full = V::set16(255), colour = K::colourLanes(), low = V::set16(0xFF);
+        runs(p, rgba, len, [=](T v, T s) {
+            const T zero = V::zero();
+            const T lo = V::unpacklo8(v, zero), hi = V::unpackhi8(v, zero);
+            const T slo = V::unpacklo8(s, zero), shi = V::unpackhi8(s, zero);
+            const T alo = K::alphas16(lo), ahi = K::alphas16(hi);
+            const T nlo = V::sub16(full, V::and_(alo, colour)), nhi = V::sub16(full, V::and_(ahi, colour));
+            const T salo = V::and_(K::alphas16(slo), colour), sahi = V::and_(K::alphas16(shi), colour);
+            if (K::anyAboveAlpha(lo, alo, hi, ahi))
+                return V::packus16(V::and_(pairQuotients(lo, nlo, salo, slo), low),
+                                   V::and_(pairQuotients(hi, nhi, sahi, shi), low));
+            auto narrow = [&](T x, T n, T c, T sa) {
+                return K::div255(V::add16(V::mullo16(x, sa), V::mullo16(c, n)));
+            };
+            return V::packus16(narrow(lo, nlo, slo, salo), narrow(hi, nhi, shi, sahi));
+        });
+    }
     // A source pixel without alpha leaves its target as it is.
     static void plus(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
         const T zero = V::zero();
@@ -334,6 +389,7 @@ struct KernelTable {
     // A colour per pixel, full coverage.
     using ColourLoop = void (*)(std::uint8_t*, const std::uint8_t*, unsigned) noexcept;
     ColourLoop dstOverColours, srcInColours, srcOutColours, dstInColours, dstOutColours, plusColours;
+    ColourLoop srcAtopColours, dstAtopColours, xorColours;
 };
 
 template <class V>
@@ -356,6 +412,9 @@ constexpr KernelTable kernelTableOf = {
     &ColourKernels<V>::template targetBySourceAlpha<false>,
     &ColourKernels<V>::template targetBySourceAlpha<true>,
     &ColourKernels<V>::plus,
+    &ColourKernels<V>::srcAtop,
+    &ColourKernels<V>::dstAtop,
+    &ColourKernels<V>::xorRule,
 };
 
 // The AVX2 form (ConstantSourceSpansAvx2.cpp); only for a processor that

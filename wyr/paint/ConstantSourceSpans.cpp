@@ -216,13 +216,22 @@ bool Plus::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noex
     kernels().plusColours(p, rgba, len);
     return true;
 }
+bool SrcAtop::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    kernels().srcAtopColours(p, rgba, len);
+    return true;
+}
+bool DstAtop::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    kernels().dstAtopColours(p, rgba, len);
+    return true;
+}
+bool Xor::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    kernels().xorColours(p, rgba, len);
+    return true;
+}
 #define WYR_NO_COLOUR_LOOP(Name) \
     bool Name::colours(std::uint8_t*, const std::uint8_t*, unsigned) noexcept { return false; }
 WYR_NO_COLOUR_LOOP(Clear)
 WYR_NO_COLOUR_LOOP(Src)
-WYR_NO_COLOUR_LOOP(SrcAtop)
-WYR_NO_COLOUR_LOOP(DstAtop)
-WYR_NO_COLOUR_LOOP(Xor)
 WYR_NO_COLOUR_LOOP(Multiply)
 WYR_NO_COLOUR_LOOP(Screen)
 #undef WYR_NO_COLOUR_LOOP

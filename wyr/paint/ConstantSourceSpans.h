@@ -20,7 +20,8 @@ namespace constantspans {
 
 // run(): a run of one colour at one coverage. colours(): len premultiplied
 // colours (bytes R, G, B, A) at full coverage, for dst-over, src-in,
-// src-out, dst-in, dst-out and plus (the others return false).
+// src-out, dst-in, dst-out, src-atop, dst-atop, xor and plus (the others
+// return false).
 #define WYR_CONSTANT_SOURCE_RULE(Name) \
     struct Name { \
         static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept; \
