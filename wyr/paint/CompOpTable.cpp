@@ -5,6 +5,7 @@
 #include <agg_pixfmt_rgba.h>
 
 #include "wyr/core/LookupTables.h"
+#include "wyr/paint/BlendModeSpans.h"
 #include "wyr/paint/BlendOps.h"
 #include "wyr/paint/ConstantSourceSpans.h"
 
@@ -33,6 +34,9 @@ constexpr BlendFunction kLighten = integer<Separable<Lighten>>;
 constexpr BlendFunction kExclusion = integer<Separable<Exclusion>>;
 constexpr BlendFunction kOverlay = integer<Separable<Overlay>>;
 constexpr BlendFunction kHardLight = integer<Separable<HardLight>>;
+constexpr BlendFunction kColorDodge = integer<SourceOnClear<ColorDodge>>;
+constexpr BlendFunction kColorBurn = integer<SourceOnClear<ColorBurn>>;
+constexpr BlendFunction kSoftLight = integer<SourceOnClear<SoftLight>>;
 constexpr BlendFunction kDstOver = integer<PorterDuff<DstOver>>;
 constexpr BlendFunction kXor = integer<PorterDuff<Xor>>;
 constexpr BlendFunction kClear = integer<Interpolating<Clear>>;
@@ -105,10 +109,10 @@ const BlendFunction compOpTable[COMP_OP_COUNT] = {
     kOverlay,      // COMP_OP_OVERLAY
     blendDarken,                          // COMP_OP_DARKEN
     kLighten,                             // COMP_OP_LIGHTEN
-    agg8<agg::comp_op_rgba_color_dodge>,  // COMP_OP_COLOR_DODGE
-    agg8<agg::comp_op_rgba_color_burn>,   // COMP_OP_COLOR_BURN
+    kColorDodge,                          // COMP_OP_COLOR_DODGE
+    kColorBurn,                           // COMP_OP_COLOR_BURN
     kHardLight,   // COMP_OP_HARD_LIGHT
-    agg8<agg::comp_op_rgba_soft_light>,   // COMP_OP_SOFT_LIGHT
+    kSoftLight,                           // COMP_OP_SOFT_LIGHT
     blendDifference,                      // COMP_OP_DIFFERENCE
     kExclusion,                           // COMP_OP_EXCLUSION
     blendContrast,                        // COMP_OP_CONTRAST
@@ -131,15 +135,15 @@ const CompOpSpans compOpSpanTable[COMP_OP_COUNT] = {
     spans<agg8<agg::comp_op_rgba_minus>>,
     fastSpans<kMultiply, constantspans::Multiply>,
     fastSpans<kScreen, constantspans::Screen>,
-    spans<kOverlay>,
-    spans<blendDarken>,
-    spans<kLighten>,
-    spans<agg8<agg::comp_op_rgba_color_dodge>>,
-    spans<agg8<agg::comp_op_rgba_color_burn>>,
-    spans<kHardLight>,
-    spans<agg8<agg::comp_op_rgba_soft_light>>,
-    spans<blendDifference>,
-    spans<kExclusion>,
+    fastSpans<kOverlay, blendspans::Overlay>,
+    fastSpans<blendDarken, blendspans::Darken>,
+    fastSpans<kLighten, blendspans::Lighten>,
+    fastSpans<kColorDodge, blendspans::ColorDodge>,
+    fastSpans<kColorBurn, blendspans::ColorBurn>,
+    fastSpans<kHardLight, blendspans::HardLight>,
+    fastSpans<kSoftLight, blendspans::SoftLight>,
+    fastSpans<blendDifference, blendspans::Difference>,
+    fastSpans<kExclusion, blendspans::Exclusion>,
     spans<blendContrast>,
 };
 

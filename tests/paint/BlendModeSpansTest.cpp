@@ -1,0 +1,94 @@
+// The blend modes' loops for runs of one source colour at one coverage give
+// exactly the bytes of the mode's per-pixel function: over every target
+// (each colour byte under each alpha byte, colours above their alpha too),
+// sources across the branches of each mode, every coverage class, and every
+// run length and start around the vector width, without touching a pixel
+// outside the run.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "wyr/paint/CompOpTable.h"
+
+namespace wyrtest {
+namespace {
+
+using namespace wyr;
+
+const CompOp kModes[] = {COMP_OP_OVERLAY,    COMP_OP_DARKEN,     COMP_OP_LIGHTEN,   COMP_OP_COLOR_DODGE,
+                         COMP_OP_COLOR_BURN, COMP_OP_HARD_LIGHT, COMP_OP_SOFT_LIGHT, COMP_OP_DIFFERENCE,
+                         COMP_OP_EXCLUSION,  COMP_OP_MULTIPLY,   COMP_OP_SCREEN};
+
+// Below, at and above the middle of the alpha (overlay, hard light and soft
+// light branch there), colour equal to alpha (dodge), zero colour (burn),
+// colours above their alpha, no alpha, opaque.
+const PremultipliedColor kSources[] = {
+    {200, 40, 90, 230}, {0, 0, 0, 0},     {255, 255, 255, 255}, {10, 120, 64, 128}, {250, 3, 99, 120},
+    {9, 9, 9, 0},       {0, 255, 128, 255}, {64, 65, 63, 128},  {1, 0, 2, 3},       {128, 127, 129, 255},
+    {30, 60, 90, 90},   {0, 0, 0, 255},
+};
+const unsigned kCovers[] = {0, 1, 127, 128, 200, 254, 255};
+
+// Every (colour, alpha) byte pair in each channel: pixel i has alpha i / 256
+// and colours i % 256, its reverse and a third mix, so every channel meets
+// every colour under every alpha.
+std::vector<std::uint8_t> everyTarget() {
+    std::vector<std::uint8_t> t(65536 * 4);
+    for (unsigned i = 0; i < 65536; ++i) {
+        const unsigned c = i & 255;
+        t[4 * i + 0] = std::uint8_t(c);
+        t[4 * i + 1] = std::uint8_t(255 - c);
+        t[4 * i + 2] = std::uint8_t(c * 97 + 13);
+        t[4 * i + 3] = std::uint8_t(i >> 8);
+    }
+    return t;
+}
+
+void perPixel(CompOp op, std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) {
+    for (unsigned i = 0; i < len; ++i) compOpTable[op](p + 4 * i, s.r, s.g, s.b, s.a, std::uint8_t(cover));
+}
+
+TEST(BlendModeSpans, RunsGiveThePerPixelBytesForEveryTarget) {
+    const std::vector<std::uint8_t> base = everyTarget();
+    for (CompOp op : kModes)
+        for (const PremultipliedColor& s : kSources)
+            for (unsigned cover : kCovers) {
+                std::vector<std::uint8_t> run = base, one = base;
+                compOpSpanTable[op].solid(run.data(), 65536, s, nullptr, std::uint8_t(cover));
+                perPixel(op, one.data(), 65536, s, cover);
+                if (run != one) {
+                    for (unsigned i = 0; i < 65536 * 4; ++i) {
+                        if (run[i] == one[i]) continue;
+                        ADD_FAILURE() << "op " << op << " source (" << int(s.r) << "," << int(s.g) << ","
+                                      << int(s.b) << "," << int(s.a) << ") cover " << cover << " target ("
+                                      << int(base[i / 4 * 4 + 2]) << "," << int(base[i / 4 * 4 + 1]) << ","
+                                      << int(base[i / 4 * 4]) << "," << int(base[i / 4 * 4 + 3]) << ") byte "
+                                      << i % 4 << ": " << int(run[i]) << " vs " << int(one[i]);
+                        return;
+                    }
+                }
+            }
+}
+
+TEST(BlendModeSpans, EveryLengthAndStartStaysInsideTheRun) {
+    const std::vector<std::uint8_t> all = everyTarget();
+    // 64 targets from across the table, then guard pixels around the run.
+    std::vector<std::uint8_t> base(64 * 4);
+    for (unsigned i = 0; i < 64; ++i)
+        for (int k = 0; k < 4; ++k) base[4 * i + k] = all[4 * ((i * 1031) % 65536) + k];
+    for (CompOp op : kModes)
+        for (const PremultipliedColor& s : {kSources[0], kSources[3], kSources[4], kSources[9]})
+            for (unsigned cover : {128u, 255u})
+                for (unsigned start = 0; start < 8; ++start)
+                    for (unsigned len = 0; len <= 37; ++len) {
+                        std::vector<std::uint8_t> run = base, one = base;
+                        compOpSpanTable[op].solid(run.data() + 4 * start, len, s, nullptr, std::uint8_t(cover));
+                        perPixel(op, one.data() + 4 * start, len, s, cover);
+                        ASSERT_EQ(run, one) << "op " << op << " cover " << cover << " start " << start << " length "
+                                            << len;
+                    }
+}
+
+}  // namespace
+}  // namespace wyrtest

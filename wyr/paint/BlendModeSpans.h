@@ -1,0 +1,249 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "wyr/core/Pixel.h"
+#include "wyr/paint/BlendFunction.h"
+#include "wyr/paint/BlendOps.h"
+#include "wyr/paint/ConstantSourceSpans.h"
+
+namespace wyr {
+
+// Loops for runs of one premultiplied source colour at one coverage (a
+// solid fill's rows, an anti-aliased interior) under the blend modes that
+// ConstantSourceSpans.h leaves to the per-pixel loop. Each gives exactly the
+// bytes of the mode's per-pixel function (BlendOps.h, BlendFunction.cpp);
+// run() returns false for what it does not handle, and the caller takes its
+// general loop.
+namespace blendspans {
+
+// Dodge, burn and soft light: what depends on the source and the coverage
+// is computed once per run, then each pixel takes the per-pixel function's
+// steps (SourceOnClear) with it. Any coverage, any target.
+template <class Rule>
+bool sourceOnClearRun(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+    using namespace blendops;
+    const unsigned sa = unsigned(s.a) * cover;
+    if (sa == 0) return true;  // no source arrives: the target stays
+    const unsigned c[3] = {s.b, s.g, s.r};
+    const typename Rule::Source src[3] = {Rule::source(c[0], s.a, cover), Rule::source(c[1], s.a, cover),
+                                          Rule::source(c[2], s.a, cover)};
+    const std::uint8_t onClear[4] = {std::uint8_t((c[0] * cover + 127) / 255), std::uint8_t((c[1] * cover + 127) / 255),
+                                     std::uint8_t((c[2] * cover + 127) / 255), std::uint8_t((sa + 127) / 255)};
+    for (unsigned i = 0; i < len; ++i, p += 4) {
+        const unsigned da = p[3];
+        if (da == 0) {
+            std::memcpy(p, onClear, 4);
+            continue;
+        }
+        const unsigned outA = std::min(255u, div2(unionAlpha(sa, da)));
+        for (int k = 0; k < 3; ++k) p[k] = std::uint8_t(Rule::byte(src[k], p[k], da, outA));
+        p[3] = std::uint8_t(outA);
+    }
+    return true;
+}
+
+struct ColorDodge {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        return sourceOnClearRun<blendops::ColorDodge>(p, len, s, cover);
+    }
+};
+struct ColorBurn {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        return sourceOnClearRun<blendops::ColorBurn>(p, len, s, cover);
+    }
+};
+struct SoftLight {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        return sourceOnClearRun<blendops::SoftLight>(p, len, s, cover);
+    }
+};
+
+#if defined(__SSE2__)
+
+using constantspans::alphas16;
+using constantspans::colourLanes;
+using constantspans::lanes16;
+using constantspans::mulDiv255;
+using constantspans::perByte;
+using constantspans::runs;
+using constantspans::unionAlpha16;
+
+// At full coverage the separable modes' sums over 255^3 are 255 times a sum
+// y of byte products, and round(x / 255^2) of x = 255.y is round(y / 255).
+// y is formed here in 32-bit lanes (one per byte of two pixels) and divided
+// in single precision, exactly as constantspans::twoProducts does: y stays
+// far below 2^24, and y / 255 is never nearer than 1/510 to a half.
+inline __m128i roundDiv255(__m128i lo, __m128i hi) noexcept {
+    const __m128 k = _mm_set1_ps(1.0f / 255.0f), half = _mm_set1_ps(0.5f);
+    auto q = [&](__m128i y) { return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(y), k), half)); };
+    return _mm_packs_epi32(q(lo), q(hi));
+}
+
+// u.m + v.n (16-bit lanes, signed) plus e (16-bit lanes, unsigned) in 32
+// bits, for the low and high four lanes.
+struct Sums {
+    __m128i lo, hi;
+};
+inline Sums productSums(__m128i u, __m128i m, __m128i v, __m128i n) noexcept {
+    return Sums{_mm_madd_epi16(_mm_unpacklo_epi16(u, v), _mm_unpacklo_epi16(m, n)),
+                _mm_madd_epi16(_mm_unpackhi_epi16(u, v), _mm_unpackhi_epi16(m, n))};
+}
+inline Sums plusUnsigned(Sums s, __m128i e) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    return Sums{_mm_add_epi32(s.lo, _mm_unpacklo_epi16(e, zero)), _mm_add_epi32(s.hi, _mm_unpackhi_epi16(e, zero))};
+}
+inline Sums minusUnsigned(Sums s, __m128i e) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    return Sums{_mm_sub_epi32(s.lo, _mm_unpacklo_epi16(e, zero)), _mm_sub_epi32(s.hi, _mm_unpackhi_epi16(e, zero))};
+}
+inline __m128i select(__m128i mask, __m128i yes, __m128i no) noexcept {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// A separable mode at full coverage: the colour round(y / 255), at least 0,
+// limited to the union alpha, which takes the alpha lane. sums(x, da) gives
+// y for the 16-bit lanes x (two pixels), da their alphas.
+template <class Rule, class Colour>
+bool separableRun(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover, Colour colour) noexcept {
+    if (cover != 255) return false;
+    if (s.a == 0) return true;
+    const __m128i sa = _mm_set1_epi16(short(s.a)), full = _mm_set1_epi16(255);
+    runs(
+        p, len,
+        [=](__m128i v) {
+            return perByte(v, [&](__m128i x) {
+                const __m128i outA = unionAlpha16(x, sa, full);
+                const Sums y = colour(x, alphas16(x));
+                const __m128i c = _mm_min_epi16(_mm_max_epi16(roundDiv255(y.lo, y.hi), _mm_setzero_si128()), outA);
+                return select(colourLanes(), c, outA);
+            });
+        },
+        [&](std::uint8_t* q) { blendops::Separable<Rule>::blend(q, s.r, s.g, s.b, s.a, 255); });
+    return true;
+}
+
+// Overlay and hard light (times 255^3 / 255):
+//   below the middle  y = c.(2.dc + 255 - da) + dc.(255 - a)
+//   above it          y = c.(255 - 2.dc + da) + dc.(255 + a) - a.da
+// up: the lanes that take the upper branch.
+inline Sums lightSums(__m128i x, __m128i da, __m128i up, __m128i c, __m128i a, __m128i nLow, __m128i nUp) noexcept {
+    const __m128i twice = _mm_add_epi16(x, x), full = _mm_set1_epi16(255);
+    const __m128i mLow = _mm_sub_epi16(_mm_add_epi16(twice, full), da);
+    const __m128i mUp = _mm_add_epi16(_mm_sub_epi16(full, twice), da);
+    const Sums y = productSums(c, select(up, mUp, mLow), x, select(up, nUp, nLow));
+    return minusUnsigned(y, _mm_and_si128(up, _mm_mullo_epi16(a, da)));
+}
+
+struct Overlay {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        const __m128i c = lanes16(s.b, s.g, s.r, 0), a = _mm_set1_epi16(short(s.a));
+        const __m128i nLow = _mm_set1_epi16(short(255 - s.a)), nUp = _mm_set1_epi16(short(255 + s.a));
+        return separableRun<blendops::Overlay>(p, len, s, cover,
+                            [=](__m128i x, __m128i da) {
+                                const __m128i up = _mm_cmpgt_epi16(_mm_add_epi16(x, x), da);  // 2.dc > da
+                                return lightSums(x, da, up, c, a, nLow, nUp);
+                            });
+    }
+};
+
+struct HardLight {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        const __m128i c = lanes16(s.b, s.g, s.r, 0), a = _mm_set1_epi16(short(s.a));
+        const __m128i nLow = _mm_set1_epi16(short(255 - s.a)), nUp = _mm_set1_epi16(short(255 + s.a));
+        // 2.c >= a: the upper branch, per channel
+        const __m128i up = _mm_cmpeq_epi16(_mm_cmpgt_epi16(a, _mm_add_epi16(c, c)), _mm_setzero_si128());
+        return separableRun<blendops::HardLight>(p, len, s, cover,
+                            [=](__m128i x, __m128i da) { return lightSums(x, da, up, c, a, nLow, nUp); });
+    }
+};
+
+// Lighten: y = max(c.da, dc.a) + c.(255 - da) + dc.(255 - a).
+struct Lighten {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        const __m128i c = lanes16(s.b, s.g, s.r, 0), a = _mm_set1_epi16(short(s.a));
+        const __m128i rest = _mm_set1_epi16(short(255 - s.a)), full = _mm_set1_epi16(255);
+        return separableRun<blendops::Lighten>(p, len, s, cover,
+                            [=](__m128i x, __m128i da) {
+                                const __m128i cda = _mm_mullo_epi16(c, da), dca = _mm_mullo_epi16(x, a);
+                                const __m128i most = _mm_add_epi16(dca, _mm_subs_epu16(cda, dca));
+                                return plusUnsigned(productSums(c, _mm_sub_epi16(full, da), x, rest), most);
+                            });
+    }
+};
+
+// Exclusion: y = c.(255 - 2.dc) + dc.255.
+struct Exclusion {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        const __m128i c = lanes16(s.b, s.g, s.r, 0), full = _mm_set1_epi16(255);
+        return separableRun<blendops::Exclusion>(p, len, s, cover,
+                            [=](__m128i x, __m128i) {
+                                return productSums(c, _mm_sub_epi16(full, _mm_add_epi16(x, x)), x, full);
+                            });
+    }
+};
+
+// Darken and difference at any coverage, as BlendFunction.cpp computes them:
+// the source scaled by the coverage (each byte rounded), every product a
+// rounded byte product; the colour
+//   darken      M(1 - Sa, D) + M(1 - Da, S) + min(M(Da, S), M(Sa, D))
+//   difference  D + S - 2.min(M(Da, S), M(Sa, D))
+// saturated at 255, the alpha Sa + Da - M(Sa, Da).
+template <bool Difference>
+bool minimumRun(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover, BlendFunction pixel) noexcept {
+    using constantspans::div255;
+    const unsigned k = cover;
+    const unsigned sb = k >= 255 ? s.b : div255(s.b * k), sg = k >= 255 ? s.g : div255(s.g * k),
+                   sr = k >= 255 ? s.r : div255(s.r * k), sa = k >= 255 ? s.a : div255(s.a * k);
+    const __m128i c = lanes16(sb, sg, sr, 0), a = _mm_set1_epi16(short(sa));
+    const __m128i rest = _mm_set1_epi16(short(255 - sa)), full = _mm_set1_epi16(255);
+    runs(
+        p, len,
+        [=](__m128i v) {
+            return perByte(v, [&](__m128i x) {
+                const __m128i da = alphas16(x);
+                const __m128i least = _mm_min_epi16(mulDiv255(da, c), mulDiv255(a, x));
+                const __m128i colour =
+                    Difference ? _mm_sub_epi16(_mm_add_epi16(x, c), _mm_add_epi16(least, least))
+                               : _mm_add_epi16(_mm_add_epi16(mulDiv255(x, rest), mulDiv255(_mm_sub_epi16(full, da), c)),
+                                               least);
+                const __m128i alpha = _mm_sub_epi16(_mm_add_epi16(a, da), mulDiv255(a, da));
+                return select(colourLanes(), colour, alpha);
+            });
+        },
+        [&](std::uint8_t* q) { pixel(q, s.r, s.g, s.b, s.a, std::uint8_t(cover)); });
+    return true;
+}
+
+struct Darken {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        return minimumRun<false>(p, len, s, cover, &blendDarken);
+    }
+};
+struct Difference {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        return minimumRun<true>(p, len, s, cover, &blendDifference);
+    }
+};
+
+#else
+
+// Without SSE2 (a 32-bit target built without it) these modes take their
+// general per-pixel loop.
+struct NoVectorLoop {
+    static bool run(std::uint8_t*, unsigned, PremultipliedColor, unsigned) noexcept { return false; }
+};
+using Overlay = NoVectorLoop;
+using HardLight = NoVectorLoop;
+using Lighten = NoVectorLoop;
+using Exclusion = NoVectorLoop;
+using Darken = NoVectorLoop;
+using Difference = NoVectorLoop;
+
+#endif
+
+}  // namespace blendspans
+
+}  // namespace wyr
