@@ -45,21 +45,6 @@ bool sourceOnClearRun(std::uint8_t* p, unsigned len, PremultipliedColor s, unsig
     return true;
 }
 
-struct ColorDodge {
-    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
-        return sourceOnClearRun<blendops::ColorDodge>(p, len, s, cover);
-    }
-};
-struct ColorBurn {
-    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
-        return sourceOnClearRun<blendops::ColorBurn>(p, len, s, cover);
-    }
-};
-struct SoftLight {
-    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
-        return sourceOnClearRun<blendops::SoftLight>(p, len, s, cover);
-    }
-};
 
 #if defined(__SSE2__)
 
@@ -217,6 +202,153 @@ bool minimumRun(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned co
     return true;
 }
 
+// Dodge and burn, four pixels at a time in single precision, one pixel per
+// vector (lanes B, G, R, A), each step the per-pixel function's own: the
+// quotient term as the same float products, cut to a whole number; the
+// other terms whole numbers below 2^24, so exact in a float; the sum capped
+// at 255^3 (its result is the alpha either way); the rounded division by
+// 255^2 as a float quotient cut to a whole number, which is exact below 2^24
+// (a quotient that is not whole is at least 1/65025 from the next whole
+// number, more than half a float step below 256).
+inline void pixelFloats(__m128i v, __m128 f[4]) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+    f[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero));
+    f[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero));
+    f[2] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero));
+    f[3] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero));
+}
+inline __m128 wholePart(__m128 x) noexcept { return _mm_cvtepi32_ps(_mm_cvttps_epi32(x)); }
+inline __m128 selectPs(__m128 mask, __m128 yes, __m128 no) noexcept {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+// (x + 255^2 / 2) / 255^2 cut to a whole number, for whole x below 2^24.
+inline __m128 div2(__m128 x) noexcept {
+    return wholePart(_mm_div_ps(_mm_add_ps(x, _mm_set1_ps(32512.0f)), _mm_set1_ps(65025.0f)));
+}
+
+template <class Rule, bool Burn>
+bool quotientRun(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+    const unsigned sa = unsigned(s.a) * cover;
+    if (sa == 0) return true;  // no source arrives: the target stays
+    const unsigned c[3] = {s.b, s.g, s.r};
+    const typename Rule::Source src[3] = {Rule::source(c[0], s.a, cover), Rule::source(c[1], s.a, cover),
+                                          Rule::source(c[2], s.a, cover)};
+    const __m128 fsc = _mm_setr_ps(float(src[0].sc), float(src[1].sc), float(src[2].sc), 0.0f);
+    const __m128 fk = _mm_setr_ps(src[0].k, src[1].k, src[2].k, 0.0f);
+    const __m128 fsa = _mm_set1_ps(float(sa)), frest = _mm_set1_ps(float(blendops::kFull - sa));
+    __m128 none = _mm_setzero_ps();
+    if constexpr (Burn) {
+        none = _mm_castsi128_ps(_mm_setr_epi32(src[0].none ? -1 : 0, src[1].none ? -1 : 0, src[2].none ? -1 : 0, 0));
+    }
+    const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    const __m128i onClear = _mm_setr_epi32(int((c[0] * cover + 127) / 255), int((c[1] * cover + 127) / 255),
+                                           int((c[2] * cover + 127) / 255), int((sa + 127) / 255));
+    runs(
+        p, len,
+        [=](__m128i v) {
+            __m128 d[4];
+            pixelFloats(v, d);
+            __m128i q[4];
+            const __m128 full = _mm_set1_ps(255.0f);
+            for (int j = 0; j < 4; ++j) {
+                const __m128 da = _mm_shuffle_ps(d[j], d[j], _MM_SHUFFLE(3, 3, 3, 3));
+                const __m128 sada = _mm_mul_ps(fsa, da);
+                __m128 t;
+                if constexpr (Burn) {
+                    const __m128 m = _mm_min_ps(sada, _mm_mul_ps(_mm_sub_ps(da, d[j]), fk));
+                    t = _mm_min_ps(_mm_sub_ps(sada, m), _mm_set1_ps(blendops::kExactLimit));
+                    t = _mm_andnot_ps(_mm_and_ps(none, _mm_cmple_ps(d[j], da)), t);
+                } else {
+                    t = _mm_min_ps(sada, _mm_mul_ps(d[j], fk));
+                }
+                const __m128 rest = _mm_add_ps(_mm_mul_ps(fsc, _mm_sub_ps(full, da)), _mm_mul_ps(d[j], frest));
+                const __m128 x = _mm_min_ps(_mm_add_ps(wholePart(t), rest), _mm_set1_ps(16581375.0f));
+                const __m128 outA =
+                    div2(_mm_add_ps(_mm_mul_ps(da, _mm_set1_ps(65025.0f)), _mm_mul_ps(fsa, _mm_sub_ps(full, da))));
+                const __m128 r = selectPs(alphaLane, outA, _mm_min_ps(div2(x), outA));
+                const __m128i clear = _mm_castps_si128(_mm_cmpeq_ps(da, _mm_setzero_ps()));
+                q[j] = select(clear, onClear, _mm_cvttps_epi32(r));
+            }
+            return _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+        },
+        [&](std::uint8_t* px) { blendops::SourceOnClear<Rule>::blend(px, s.r, s.g, s.b, s.a, cover); });
+    return true;
+}
+
+struct ColorDodge {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        return quotientRun<blendops::ColorDodge, false>(p, len, s, cover);
+    }
+};
+struct ColorBurn {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        return quotientRun<blendops::ColorBurn, true>(p, len, s, cover);
+    }
+};
+
+// Soft light, four pixels at a time, one pixel per vector: the three
+// branches of blendops::SoftLight computed in every lane with its very
+// steps, the lane's branch kept.
+struct SoftLight {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        using Rule = blendops::SoftLight;
+        const unsigned sa = unsigned(s.a) * cover;
+        if (sa == 0) return true;
+        const unsigned c[3] = {s.b, s.g, s.r};
+        const Rule::Source src[3] = {Rule::source(c[0], s.a, cover), Rule::source(c[1], s.a, cover),
+                                     Rule::source(c[2], s.a, cover)};
+        const __m128 fsc = _mm_setr_ps(src[0].sc, src[1].sc, src[2].sc, 0.0f), fsa = _mm_set1_ps(src[0].sa);
+        const __m128 twiceSc = _mm_add_ps(fsc, fsc), restSa = _mm_sub_ps(_mm_set1_ps(1.0f), fsa);
+        const __m128 lower = _mm_castsi128_ps(
+            _mm_setr_epi32(src[0].lower ? -1 : 0, src[1].lower ? -1 : 0, src[2].lower ? -1 : 0, 0));
+        const __m128 isa = _mm_set1_ps(float(sa));
+        const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+        const __m128i onClear = _mm_setr_epi32(int((c[0] * cover + 127) / 255), int((c[1] * cover + 127) / 255),
+                                               int((c[2] * cover + 127) / 255), int((sa + 127) / 255));
+        runs(
+            p, len,
+            [=](__m128i v) {
+                __m128 bytes[4];
+                pixelFloats(v, bytes);
+                __m128i q[4];
+                const __m128 one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f);
+                for (int j = 0; j < 4; ++j) {
+                    const __m128 ida = _mm_shuffle_ps(bytes[j], bytes[j], _MM_SHUFFLE(3, 3, 3, 3));
+                    const __m128 d = _mm_div_ps(bytes[j], full);
+                    const __m128 fa = _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 3, 3));
+                    const __m128 dcasa = _mm_mul_ps(d, fsa), sada = _mm_mul_ps(fsa, fa);
+                    const __m128 rest = _mm_add_ps(_mm_mul_ps(fsc, _mm_sub_ps(one, fa)), _mm_mul_ps(d, restSa));
+                    const __m128 scda = _mm_mul_ps(twiceSc, fa);
+                    // dcasa - (sada - 2.sc.fa).dcasa.(sada - dcasa)
+                    const __m128 v1 = _mm_sub_ps(
+                        dcasa, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(sada, scda), dcasa), _mm_sub_ps(sada, dcasa)));
+                    const __m128 weight = _mm_sub_ps(scda, sada);
+                    // (((16.dcasa - 12).dcasa + 4).d.fa) - d.fa
+                    const __m128 poly = _mm_mul_ps(
+                        _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(16.0f), dcasa), _mm_set1_ps(12.0f)),
+                                              dcasa),
+                                   _mm_set1_ps(4.0f)),
+                        d);
+                    const __m128 v2 = _mm_add_ps(
+                        dcasa, _mm_mul_ps(weight, _mm_sub_ps(_mm_mul_ps(poly, fa), _mm_mul_ps(d, fa))));
+                    const __m128 v3 = _mm_add_ps(dcasa, _mm_mul_ps(weight, _mm_sub_ps(_mm_sqrt_ps(dcasa), dcasa)));
+                    const __m128 middle = _mm_cmple_ps(_mm_mul_ps(_mm_set1_ps(4.0f), bytes[j]), ida);
+                    const __m128 value = _mm_add_ps(selectPs(lower, v1, selectPs(middle, v2, v3)), rest);
+                    const __m128 outA = div2(
+                        _mm_add_ps(_mm_mul_ps(ida, _mm_set1_ps(65025.0f)), _mm_mul_ps(isa, _mm_sub_ps(full, ida))));
+                    const __m128 w = _mm_add_ps(_mm_min_ps(_mm_mul_ps(value, full), full), _mm_set1_ps(0.5f));
+                    const __m128 colour = _mm_and_ps(_mm_cmpgt_ps(value, _mm_setzero_ps()), _mm_min_ps(w, outA));
+                    const __m128i clear = _mm_castps_si128(_mm_cmpeq_ps(ida, _mm_setzero_ps()));
+                    q[j] = select(clear, onClear, _mm_cvttps_epi32(selectPs(alphaLane, outA, colour)));
+                }
+                return _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+            },
+            [&](std::uint8_t* px) { blendops::SourceOnClear<Rule>::blend(px, s.r, s.g, s.b, s.a, cover); });
+        return true;
+    }
+};
+
 struct Darken {
     static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
         return minimumRun<false>(p, len, s, cover, &blendDarken);
@@ -241,6 +373,23 @@ using Lighten = NoVectorLoop;
 using Exclusion = NoVectorLoop;
 using Darken = NoVectorLoop;
 using Difference = NoVectorLoop;
+
+// Dodge, burn and soft light still compute their source terms once per run.
+struct ColorDodge {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        return sourceOnClearRun<blendops::ColorDodge>(p, len, s, cover);
+    }
+};
+struct ColorBurn {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        return sourceOnClearRun<blendops::ColorBurn>(p, len, s, cover);
+    }
+};
+struct SoftLight {
+    static bool run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
+        return sourceOnClearRun<blendops::SoftLight>(p, len, s, cover);
+    }
+};
 
 #endif
 

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <cmath>
-
 namespace wyr {
 
-// Tables of the blend modes that divide or take a square root (colour dodge,
-// colour burn, soft light), built by the compiler like LookupTables.h.
+// Tables of colour dodge, colour burn and soft light, built by the compiler
+// like LookupTables.h.
 // reciprocalTable[n] = 1 / n (entry 0 unused): the divisors of dodge and burn
 // are a difference of two source bytes or a source byte, whatever the
-// coverage. unitTable[n] = n / 255 and rootTable[n] = sqrt(n / 255): soft
-// light's square root of a target byte times the source alpha times the
-// coverage is the product of three entries.
+// coverage. unitTable[n] = n / 255 in single precision, correctly rounded
+// (a vector division by 255 gives the same), for soft light.
 namespace tables {
 
 struct FloatLine {
@@ -25,24 +22,16 @@ constexpr FloatLine buildReciprocal() {
 
 constexpr FloatLine buildUnit() {
     FloatLine t{};
-    for (int n = 0; n < 256; ++n) t.v[n] = float(n / 255.0);
-    return t;
-}
-
-constexpr FloatLine buildRoot() {
-    FloatLine t{};
-    for (int n = 0; n < 256; ++n) t.v[n] = float(std::sqrt(n / 255.0));
+    for (int n = 0; n < 256; ++n) t.v[n] = float(n) / 255.0f;
     return t;
 }
 
 inline constexpr FloatLine reciprocal = buildReciprocal();
 inline constexpr FloatLine unit = buildUnit();
-inline constexpr FloatLine root = buildRoot();
 
 }  // namespace tables
 
 inline constexpr const float (&reciprocalTable)[256] = tables::reciprocal.v;
 inline constexpr const float (&unitTable)[256] = tables::unit.v;
-inline constexpr const float (&rootTable)[256] = tables::root.v;
 
 }  // namespace wyr

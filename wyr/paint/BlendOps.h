@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "wyr/paint/BlendModeTables.h"
@@ -188,16 +189,16 @@ struct ColorBurn {
 //   Dca.Sa - (Sa.Da - 2.Sca.Da).Dca.Sa.(Sa.Da - Dca.Sa) + rest
 //   Dca.Sa + (2.Sca.Da - Sa.Da).((((16.Dca.Sa - 12).Dca.Sa + 4).Dca.Da) - Dca.Da) + rest
 //   Dca.Sa + (2.Sca.Da - Sa.Da).((Dca.Sa)^0.5 - Dca.Sa) + rest
-// with rest = Sca.(1 - Da) + Dca.(1 - Sa). The square root of the product of
-// three bytes over 255 is the product of three table entries.
+// with rest = Sca.(1 - Da) + Dca.(1 - Sa). Every step is one correctly
+// rounded single-precision operation (the square root too, one instruction),
+// so a vector loop doing the same steps gives the same bytes.
 struct SoftLight {
     struct Source {
-        float sc, sa, root;  // channel and alpha times the coverage; sqrt(Sa)
-        bool lower;          // 2.Sca <= Sa
+        float sc, sa;  // channel and alpha times the coverage
+        bool lower;    // 2.Sca <= Sa
     };
     static Source source(unsigned c, unsigned a, unsigned cover) noexcept {
-        return Source{unitTable[c] * unitTable[cover], unitTable[a] * unitTable[cover], rootTable[a] * rootTable[cover],
-                      2 * c <= a};
+        return Source{unitTable[c] * unitTable[cover], unitTable[a] * unitTable[cover], 2 * c <= a};
     }
     static unsigned byte(const Source& s, unsigned dc, unsigned da, unsigned outA) noexcept {
         const float d = unitTable[dc], fa = unitTable[da];
@@ -209,7 +210,7 @@ struct SoftLight {
         } else if (4 * dc <= da) {
             v = dcasa + (2.0f * s.sc * fa - sada) * ((((16.0f * dcasa - 12.0f) * dcasa + 4.0f) * d * fa) - d * fa) + rest;
         } else {
-            v = dcasa + (2.0f * s.sc * fa - sada) * (rootTable[dc] * s.root - dcasa) + rest;
+            v = dcasa + (2.0f * s.sc * fa - sada) * (std::sqrt(dcasa) - dcasa) + rest;
         }
         if (!(v > 0.0f)) return 0;
         return std::min(outA, unsigned(std::min(v * 255.0f, 255.0f) + 0.5f));
