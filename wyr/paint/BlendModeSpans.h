@@ -227,6 +227,21 @@ inline __m128 div2(__m128 x) noexcept {
     return wholePart(_mm_div_ps(_mm_add_ps(x, _mm_set1_ps(32512.0f)), _mm_set1_ps(65025.0f)));
 }
 
+// The union alpha Sa + Da - Sa.Da of four pixels at once (one division for
+// the four), and one lane of a vector in all four.
+inline __m128 unionAlphas(__m128i v, __m128 fsa) noexcept {
+    const __m128 da = _mm_cvtepi32_ps(_mm_srli_epi32(v, 24));
+    return div2(_mm_add_ps(_mm_mul_ps(da, _mm_set1_ps(65025.0f)), _mm_mul_ps(fsa, _mm_sub_ps(_mm_set1_ps(255.0f), da))));
+}
+inline __m128 lane(__m128 x, int j) noexcept {
+    switch (j) {
+        case 0: return _mm_shuffle_ps(x, x, _MM_SHUFFLE(0, 0, 0, 0));
+        case 1: return _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 1, 1, 1));
+        case 2: return _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 2, 2, 2));
+        default: return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 3, 3));
+    }
+}
+
 template <class Rule, bool Burn>
 bool quotientRun(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
     const unsigned sa = unsigned(s.a) * cover;
@@ -251,6 +266,7 @@ bool quotientRun(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned c
             pixelFloats(v, d);
             __m128i q[4];
             const __m128 full = _mm_set1_ps(255.0f);
+            const __m128 outAs = unionAlphas(v, fsa);
             for (int j = 0; j < 4; ++j) {
                 const __m128 da = _mm_shuffle_ps(d[j], d[j], _MM_SHUFFLE(3, 3, 3, 3));
                 const __m128 sada = _mm_mul_ps(fsa, da);
@@ -264,8 +280,7 @@ bool quotientRun(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned c
                 }
                 const __m128 rest = _mm_add_ps(_mm_mul_ps(fsc, _mm_sub_ps(full, da)), _mm_mul_ps(d[j], frest));
                 const __m128 x = _mm_min_ps(_mm_add_ps(wholePart(t), rest), _mm_set1_ps(16581375.0f));
-                const __m128 outA =
-                    div2(_mm_add_ps(_mm_mul_ps(da, _mm_set1_ps(65025.0f)), _mm_mul_ps(fsa, _mm_sub_ps(full, da))));
+                const __m128 outA = lane(outAs, j);
                 const __m128 r = selectPs(alphaLane, outA, _mm_min_ps(div2(x), outA));
                 const __m128i clear = _mm_castps_si128(_mm_cmpeq_ps(da, _mm_setzero_ps()));
                 q[j] = select(clear, onClear, _mm_cvttps_epi32(r));
@@ -313,9 +328,10 @@ struct SoftLight {
                 pixelFloats(v, bytes);
                 __m128i q[4];
                 const __m128 one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f);
+                const __m128 outAs = unionAlphas(v, isa);
                 for (int j = 0; j < 4; ++j) {
                     const __m128 ida = _mm_shuffle_ps(bytes[j], bytes[j], _MM_SHUFFLE(3, 3, 3, 3));
-                    const __m128 d = _mm_div_ps(bytes[j], full);
+                    const __m128 d = _mm_mul_ps(bytes[j], _mm_set1_ps(1.0f / 255.0f));
                     const __m128 fa = _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 3, 3));
                     const __m128 dcasa = _mm_mul_ps(d, fsa), sada = _mm_mul_ps(fsa, fa);
                     const __m128 rest = _mm_add_ps(_mm_mul_ps(fsc, _mm_sub_ps(one, fa)), _mm_mul_ps(d, restSa));
@@ -335,8 +351,7 @@ struct SoftLight {
                     const __m128 v3 = _mm_add_ps(dcasa, _mm_mul_ps(weight, _mm_sub_ps(_mm_sqrt_ps(dcasa), dcasa)));
                     const __m128 middle = _mm_cmple_ps(_mm_mul_ps(_mm_set1_ps(4.0f), bytes[j]), ida);
                     const __m128 value = _mm_add_ps(selectPs(lower, v1, selectPs(middle, v2, v3)), rest);
-                    const __m128 outA = div2(
-                        _mm_add_ps(_mm_mul_ps(ida, _mm_set1_ps(65025.0f)), _mm_mul_ps(isa, _mm_sub_ps(full, ida))));
+                    const __m128 outA = lane(outAs, j);
                     const __m128 w = _mm_add_ps(_mm_min_ps(_mm_mul_ps(value, full), full), _mm_set1_ps(0.5f));
                     const __m128 colour = _mm_and_ps(_mm_cmpgt_ps(value, _mm_setzero_ps()), _mm_min_ps(w, outA));
                     const __m128i clear = _mm_castps_si128(_mm_cmpeq_ps(ida, _mm_setzero_ps()));

@@ -6,8 +6,8 @@ namespace wyr {
 // like LookupTables.h.
 // reciprocalTable[n] = 1 / n (entry 0 unused): the divisors of dodge and burn
 // are a difference of two source bytes or a source byte, whatever the
-// coverage. unitTable[n] = n / 255 in single precision, correctly rounded
-// (a vector division by 255 gives the same), for soft light.
+// coverage. unitTable[n] = n times the single-precision 1 / 255, rounded
+// once (a vector multiplication gives the same), for soft light.
 namespace tables {
 
 struct FloatLine {
@@ -22,7 +22,7 @@ constexpr FloatLine buildReciprocal() {
 
 constexpr FloatLine buildUnit() {
     FloatLine t{};
-    for (int n = 0; n < 256; ++n) t.v[n] = float(n) / 255.0f;
+    for (int n = 0; n < 256; ++n) t.v[n] = float(n) * (1.0f / 255.0f);
     return t;
 }
 
