@@ -1,14 +1,16 @@
-// The blend modes' loops for runs of one source colour at one coverage give
-// exactly the bytes of the mode's per-pixel function: over every target
-// (each colour byte under each alpha byte, colours above their alpha too),
-// sources across the branches of each mode, every coverage class, and every
-// run length and start around the vector width, without touching a pixel
-// outside the run.
+// The blend modes' loops for runs of one source colour at one coverage, and
+// for a colour per pixel, give exactly the bytes of the mode's per-pixel
+// function: over every target (each colour byte under each alpha byte,
+// colours above their alpha too), sources across the branches of each mode
+// (every colour byte under every alpha byte for a colour per pixel), every
+// coverage class, and every run length and start around the vector width,
+// without touching a pixel outside the run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "wyr/core/LookupTables.h"
 #include "wyr/paint/CompOpTable.h"
 
 namespace wyrtest {
@@ -88,6 +90,76 @@ TEST(BlendModeSpans, EveryLengthAndStartStaysInsideTheRun) {
                         ASSERT_EQ(run, one) << "op " << op << " cover " << cover << " start " << start << " length "
                                             << len;
                     }
+}
+
+// A colour per pixel: every (colour, alpha) pair of the source in each
+// channel, each meeting a different target, straight and premultiplied,
+// under one coverage for all or a coverage per pixel (full ones in groups
+// at every alignment, broken by partial ones).
+TEST(BlendModeSpans, ColourPerPixelGivesThePerPixelBytes) {
+    const std::vector<std::uint8_t> all = everyTarget();
+    std::vector<std::uint8_t> base(65536 * 4);
+    for (unsigned i = 0; i < 65536; ++i)
+        for (int k = 0; k < 4; ++k) base[4 * i + k] = all[4 * ((i * 40503u + 17) % 65536) + k];
+    std::vector<agg::rgba8> colours(65536);
+    for (unsigned i = 0; i < 65536; ++i) {
+        const unsigned c = i & 255;
+        colours[i] = agg::rgba8(std::uint8_t(c), std::uint8_t(c * 53 + 7), std::uint8_t(255 - c), std::uint8_t(i >> 8));
+    }
+    std::vector<std::uint8_t> covers(65536);
+    for (unsigned i = 0; i < 65536; ++i) covers[i] = i % 13 == 5 ? std::uint8_t(i * 7) : (i % 29 == 0 ? 0 : 255);
+    struct CoverCase {
+        const std::uint8_t* covers;
+        unsigned cover;
+    };
+    const CoverCase cases[] = {{nullptr, 255}, {nullptr, 128}, {covers.data(), 0}};
+    for (CompOp op : kModes)
+        for (int premultiplied = 0; premultiplied < 2; ++premultiplied)
+            for (const CoverCase& k : cases) {
+                std::vector<std::uint8_t> span = base, one = base;
+                compOpSpanTable[op].colors(span.data(), 65536, colours.data(), premultiplied != 0, k.covers,
+                                           std::uint8_t(k.cover));
+                for (unsigned i = 0; i < 65536; ++i) {
+                    const agg::rgba8& c = colours[i];
+                    const std::uint8_t* m = mulTable[premultiplied ? 255 : c.a];
+                    compOpTable[op](&one[4 * i], m[c.r], m[c.g], m[c.b], c.a,
+                                    std::uint8_t(k.covers ? k.covers[i] : k.cover));
+                }
+                if (span == one) continue;
+                for (unsigned i = 0; i < 65536 * 4; ++i) {
+                    if (span[i] == one[i]) continue;
+                    const agg::rgba8& c = colours[i / 4];
+                    ADD_FAILURE() << "op " << op << " premultiplied " << premultiplied << " source (" << int(c.r)
+                                  << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ") target ("
+                                  << int(base[i / 4 * 4 + 2]) << "," << int(base[i / 4 * 4 + 1]) << ","
+                                  << int(base[i / 4 * 4]) << "," << int(base[i / 4 * 4 + 3]) << ") byte " << i % 4
+                                  << ": " << int(span[i]) << " vs " << int(one[i]);
+                    break;
+                }
+            }
+}
+
+// Lengths and starts for a colour per pixel, with guard pixels around.
+TEST(BlendModeSpans, ColourPerPixelStaysInsideTheSpan) {
+    const std::vector<std::uint8_t> all = everyTarget();
+    std::vector<std::uint8_t> base(64 * 4);
+    for (unsigned i = 0; i < 64; ++i)
+        for (int k = 0; k < 4; ++k) base[4 * i + k] = all[4 * ((i * 1031) % 65536) + k];
+    std::vector<agg::rgba8> colours(64);
+    for (unsigned i = 0; i < 64; ++i)
+        colours[i] = agg::rgba8(std::uint8_t(i * 41), std::uint8_t(255 - i * 3), std::uint8_t(i * 7),
+                                std::uint8_t(i % 6 == 0 ? 255 : i * 13));
+    for (CompOp op : kModes)
+        for (unsigned start = 0; start < 8; ++start)
+            for (unsigned len = 0; len <= 37; ++len) {
+                std::vector<std::uint8_t> span = base, one = base;
+                compOpSpanTable[op].colors(span.data() + 4 * start, len, colours.data(), true, nullptr, 255);
+                for (unsigned i = 0; i < len; ++i) {
+                    const agg::rgba8& c = colours[i];
+                    compOpTable[op](&one[4 * (start + i)], c.r, c.g, c.b, c.a, 255);
+                }
+                ASSERT_EQ(span, one) << "op " << op << " start " << start << " length " << len;
+            }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include <agg_color_rgba.h>
+
+#include "wyr/core/LookupTables.h"
 #include "wyr/core/Pixel.h"
 #include "wyr/paint/BlendFunction.h"
 #include "wyr/paint/BlendOps.h"
@@ -375,6 +378,155 @@ struct Difference {
     }
 };
 
+// ---- A colour per pixel (an image drawn with a blend mode) ----------------
+//
+// Groups of four pixels at full coverage take the vector form of the mode
+// with each pixel's own source lanes; the others, and the pixels left over,
+// the per-pixel function. The sources arrive as AGG colours (bytes R, G, B,
+// A), straight or premultiplied; straight ones are premultiplied with the
+// per-pixel loop's rounded product.
+inline __m128i sourceLanes(__m128i s, bool premultiplied) noexcept {
+    const __m128i bgra = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+    if (premultiplied) return bgra;
+    return select(colourLanes(), mulDiv255(bgra, alphas16(bgra)), bgra);
+}
+
+inline bool fullCoverage(const std::uint8_t* covers, unsigned cover) noexcept {
+    if (!covers) return cover == 255;
+    std::uint32_t four;
+    std::memcpy(&four, covers, 4);
+    return four == 0xFFFFFFFFu;
+}
+
+// lanes(x, s) gives the result for target lanes x and source lanes s (two
+// pixels each, 16 bits a byte); pixel(q, r, g, b, a, cover) is the
+// per-pixel function.
+template <class Lanes, class Pixel>
+void colourRuns(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool premultiplied,
+                const std::uint8_t* covers, unsigned cover, Lanes lanes, Pixel pixel) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    unsigned i = 0;
+    for (; i + 4 <= len; i += 4, p += 16) {
+        if (fullCoverage(covers ? covers + i : nullptr, cover)) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + i));
+            const __m128i lo = lanes(_mm_unpacklo_epi8(v, zero), sourceLanes(_mm_unpacklo_epi8(c, zero), premultiplied));
+            const __m128i hi = lanes(_mm_unpackhi_epi8(v, zero), sourceLanes(_mm_unpackhi_epi8(c, zero), premultiplied));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+            continue;
+        }
+        for (unsigned k = 0; k < 4; ++k) pixel(p + 4 * k, colors[i + k], covers ? covers[i + k] : cover);
+    }
+    for (; i < len; ++i, p += 4) pixel(p, colors[i], covers ? covers[i] : cover);
+}
+
+// The separable modes (BlendOps.h) with sums(x, da, c, a): y for target
+// lanes x, their alphas da, source colour lanes c and alphas a. A source
+// without alpha leaves the target alone.
+template <class Rule, class SumsOf>
+bool separableColors(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool premultiplied,
+                     const std::uint8_t* covers, unsigned cover, SumsOf sums) noexcept {
+    const __m128i full = _mm_set1_epi16(255), zero = _mm_setzero_si128();
+    colourRuns(
+        p, len, colors, premultiplied, covers, cover,
+        [=](__m128i x, __m128i src) {
+            const __m128i a = alphas16(src), da = alphas16(x);
+            const __m128i outA = unionAlpha16(x, a, full);
+            const Sums y = sums(x, da, src, a);
+            const __m128i c = _mm_min_epi16(_mm_max_epi16(roundDiv255(y.lo, y.hi), zero), outA);
+            return select(_mm_cmpeq_epi16(a, zero), x, select(colourLanes(), c, outA));
+        },
+        [=](std::uint8_t* q, const agg::rgba8& k, unsigned kc) {
+            const std::uint8_t* m = mulTable[premultiplied ? 255 : k.a];
+            blendops::Separable<Rule>::blend(q, m[k.r], m[k.g], m[k.b], k.a, kc);
+        });
+    return true;
+}
+
+inline Sums overlaySums(__m128i x, __m128i da, __m128i c, __m128i a) noexcept {
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i up = _mm_cmpgt_epi16(_mm_add_epi16(x, x), da);
+    return lightSums(x, da, up, c, a, _mm_sub_epi16(full, a), _mm_add_epi16(full, a));
+}
+inline Sums hardLightSums(__m128i x, __m128i da, __m128i c, __m128i a) noexcept {
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i up = _mm_cmpeq_epi16(_mm_cmpgt_epi16(a, _mm_add_epi16(c, c)), _mm_setzero_si128());
+    return lightSums(x, da, up, c, a, _mm_sub_epi16(full, a), _mm_add_epi16(full, a));
+}
+inline Sums lightenSums(__m128i x, __m128i da, __m128i c, __m128i a) noexcept {
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i cda = _mm_mullo_epi16(c, da), dca = _mm_mullo_epi16(x, a);
+    const __m128i most = _mm_add_epi16(dca, _mm_subs_epu16(cda, dca));
+    return plusUnsigned(productSums(c, _mm_sub_epi16(full, da), x, _mm_sub_epi16(full, a)), most);
+}
+inline Sums exclusionSums(__m128i x, __m128i, __m128i c, __m128i) noexcept {
+    const __m128i full = _mm_set1_epi16(255);
+    return productSums(c, _mm_sub_epi16(full, _mm_add_epi16(x, x)), x, full);
+}
+// Multiply: y = c.(dc + 255 - da) + dc.(255 - a); screen: y = c.(255 - dc) + dc.255.
+inline Sums multiplySums(__m128i x, __m128i da, __m128i c, __m128i a) noexcept {
+    const __m128i full = _mm_set1_epi16(255);
+    return productSums(c, _mm_sub_epi16(_mm_add_epi16(x, full), da), x, _mm_sub_epi16(full, a));
+}
+inline Sums screenSums(__m128i x, __m128i, __m128i c, __m128i) noexcept {
+    const __m128i full = _mm_set1_epi16(255);
+    return productSums(c, _mm_sub_epi16(full, x), x, full);
+}
+
+// Darken and difference with a colour per pixel at full coverage (no
+// scaling of the source), as minimumRun.
+template <bool Difference>
+bool minimumColors(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool premultiplied,
+                   const std::uint8_t* covers, unsigned cover, BlendFunction f) noexcept {
+    const __m128i full = _mm_set1_epi16(255);
+    colourRuns(
+        p, len, colors, premultiplied, covers, cover,
+        [=](__m128i x, __m128i c) {
+            const __m128i da = alphas16(x), a = alphas16(c);
+            const __m128i least = _mm_min_epi16(mulDiv255(da, c), mulDiv255(a, x));
+            const __m128i colour =
+                Difference ? _mm_sub_epi16(_mm_add_epi16(x, c), _mm_add_epi16(least, least))
+                           : _mm_add_epi16(_mm_add_epi16(mulDiv255(x, _mm_sub_epi16(full, a)),
+                                                         mulDiv255(_mm_sub_epi16(full, da), c)),
+                                           least);
+            const __m128i alpha = _mm_sub_epi16(_mm_add_epi16(a, da), mulDiv255(a, da));
+            return select(colourLanes(), colour, alpha);
+        },
+        [=](std::uint8_t* q, const agg::rgba8& k, unsigned kc) {
+            const std::uint8_t* m = mulTable[premultiplied ? 255 : k.a];
+            f(q, m[k.r], m[k.g], m[k.b], k.a, std::uint8_t(kc));
+        });
+    return true;
+}
+
+// The loops for a colour per pixel, by mode.
+#define WYR_SEPARABLE_COLORS(Name, Rule, sumsOf)                                                               \
+    struct Name {                                                                                              \
+        static bool colors(std::uint8_t* p, unsigned len, const agg::rgba8* c, bool premultiplied,            \
+                           const std::uint8_t* covers, unsigned cover) noexcept {                             \
+            return separableColors<blendops::Rule>(p, len, c, premultiplied, covers, cover, sumsOf);           \
+        }                                                                                                      \
+    };
+WYR_SEPARABLE_COLORS(MultiplyColors, Multiply, multiplySums)
+WYR_SEPARABLE_COLORS(ScreenColors, Screen, screenSums)
+WYR_SEPARABLE_COLORS(OverlayColors, Overlay, overlaySums)
+WYR_SEPARABLE_COLORS(HardLightColors, HardLight, hardLightSums)
+WYR_SEPARABLE_COLORS(LightenColors, Lighten, lightenSums)
+WYR_SEPARABLE_COLORS(ExclusionColors, Exclusion, exclusionSums)
+#undef WYR_SEPARABLE_COLORS
+struct DarkenColors {
+    static bool colors(std::uint8_t* p, unsigned len, const agg::rgba8* c, bool premultiplied,
+                       const std::uint8_t* covers, unsigned cover) noexcept {
+        return minimumColors<false>(p, len, c, premultiplied, covers, cover, &blendDarken);
+    }
+};
+struct DifferenceColors {
+    static bool colors(std::uint8_t* p, unsigned len, const agg::rgba8* c, bool premultiplied,
+                       const std::uint8_t* covers, unsigned cover) noexcept {
+        return minimumColors<true>(p, len, c, premultiplied, covers, cover, &blendDifference);
+    }
+};
+
 #else
 
 // Without SSE2 (a 32-bit target built without it) these modes take their
@@ -388,6 +540,20 @@ using Lighten = NoVectorLoop;
 using Exclusion = NoVectorLoop;
 using Darken = NoVectorLoop;
 using Difference = NoVectorLoop;
+
+struct NoColorLoop {
+    static bool colors(std::uint8_t*, unsigned, const agg::rgba8*, bool, const std::uint8_t*, unsigned) noexcept {
+        return false;
+    }
+};
+using MultiplyColors = NoColorLoop;
+using ScreenColors = NoColorLoop;
+using OverlayColors = NoColorLoop;
+using HardLightColors = NoColorLoop;
+using LightenColors = NoColorLoop;
+using ExclusionColors = NoColorLoop;
+using DarkenColors = NoColorLoop;
+using DifferenceColors = NoColorLoop;
 
 // Dodge, burn and soft light still compute their source terms once per run.
 struct ColorDodge {

@@ -82,10 +82,20 @@ void colorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool pre
     }
 }
 
+// The same, with a vector loop first for a colour per pixel.
+template <BlendFunction F, class Fast>
+void fastColorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool premultiplied,
+                   const std::uint8_t* covers, std::uint8_t cover) noexcept {
+    if (Fast::colors(p, len, colors, premultiplied, covers, cover)) return;
+    colorSpan<F>(p, len, colors, premultiplied, covers, cover);
+}
+
 template <BlendFunction F>
 constexpr CompOpSpans spans = {solidSpan<F>, colorSpan<F>};
 template <BlendFunction F, class Fast>
 constexpr CompOpSpans fastSpans = {fastSolidSpan<F, Fast>, colorSpan<F>};
+template <BlendFunction F, class Fast, class FastColors>
+constexpr CompOpSpans fasterSpans = {fastSolidSpan<F, Fast>, fastColorSpan<F, FastColors>};
 
 }  // namespace
 
@@ -133,17 +143,17 @@ const CompOpSpans compOpSpanTable[COMP_OP_COUNT] = {
     fastSpans<kXor, constantspans::Xor>,
     fastSpans<kPlus, constantspans::Plus>,
     spans<agg8<agg::comp_op_rgba_minus>>,
-    fastSpans<kMultiply, constantspans::Multiply>,
-    fastSpans<kScreen, constantspans::Screen>,
-    fastSpans<kOverlay, blendspans::Overlay>,
-    fastSpans<blendDarken, blendspans::Darken>,
-    fastSpans<kLighten, blendspans::Lighten>,
+    fasterSpans<kMultiply, constantspans::Multiply, blendspans::MultiplyColors>,
+    fasterSpans<kScreen, constantspans::Screen, blendspans::ScreenColors>,
+    fasterSpans<kOverlay, blendspans::Overlay, blendspans::OverlayColors>,
+    fasterSpans<blendDarken, blendspans::Darken, blendspans::DarkenColors>,
+    fasterSpans<kLighten, blendspans::Lighten, blendspans::LightenColors>,
     fastSpans<kColorDodge, blendspans::ColorDodge>,
     fastSpans<kColorBurn, blendspans::ColorBurn>,
-    fastSpans<kHardLight, blendspans::HardLight>,
+    fasterSpans<kHardLight, blendspans::HardLight, blendspans::HardLightColors>,
     fastSpans<kSoftLight, blendspans::SoftLight>,
-    fastSpans<blendDifference, blendspans::Difference>,
-    fastSpans<kExclusion, blendspans::Exclusion>,
+    fasterSpans<blendDifference, blendspans::Difference, blendspans::DifferenceColors>,
+    fasterSpans<kExclusion, blendspans::Exclusion, blendspans::ExclusionColors>,
     spans<blendContrast>,
 };
 
