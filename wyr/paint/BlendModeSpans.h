@@ -504,7 +504,9 @@ bool minimumColors(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool
     struct Name {                                                                                              \
         static bool colors(std::uint8_t* p, unsigned len, const agg::rgba8* c, bool premultiplied,            \
                            const std::uint8_t* covers, unsigned cover) noexcept {                             \
-            return separableColors<blendops::Rule>(p, len, c, premultiplied, covers, cover, sumsOf);           \
+            return separableColors<blendops::Rule>(                                                             \
+                p, len, c, premultiplied, covers, cover,                                                       \
+                [](__m128i x, __m128i da, __m128i sc, __m128i sa) { return sumsOf(x, da, sc, sa); });          \
         }                                                                                                      \
     };
 WYR_SEPARABLE_COLORS(MultiplyColors, Multiply, multiplySums)
