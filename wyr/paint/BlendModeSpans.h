@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include <agg_color_rgba.h>
 
@@ -245,6 +246,27 @@ inline __m128 lane(__m128 x, int j) noexcept {
     }
 }
 
+// One pixel of dodge or burn: d the target bytes, da its alpha in every
+// lane; sc, k and none per channel, sa the source alpha times the coverage
+// and rest 255^2 - sa in every lane; the colour lanes, limited to outA.
+template <bool Burn>
+inline __m128 quotientColour(__m128 d, __m128 da, __m128 sc, __m128 k, __m128 none, __m128 sa, __m128 rest,
+                             __m128 outA) noexcept {
+    const __m128 full = _mm_set1_ps(255.0f);
+    const __m128 sada = _mm_mul_ps(sa, da);
+    __m128 t;
+    if constexpr (Burn) {
+        const __m128 m = _mm_min_ps(sada, _mm_mul_ps(_mm_sub_ps(da, d), k));
+        t = _mm_min_ps(_mm_sub_ps(sada, m), _mm_set1_ps(blendops::kExactLimit));
+        t = _mm_andnot_ps(_mm_and_ps(none, _mm_cmple_ps(d, da)), t);
+    } else {
+        t = _mm_min_ps(sada, _mm_mul_ps(d, k));
+    }
+    const __m128 others = _mm_add_ps(_mm_mul_ps(sc, _mm_sub_ps(full, da)), _mm_mul_ps(d, rest));
+    const __m128 x = _mm_min_ps(_mm_add_ps(wholePart(t), others), _mm_set1_ps(16581375.0f));
+    return _mm_min_ps(div2(x), outA);
+}
+
 template <class Rule, bool Burn>
 bool quotientRun(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
     const unsigned sa = unsigned(s.a) * cover;
@@ -268,23 +290,12 @@ bool quotientRun(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned c
             __m128 d[4];
             pixelFloats(v, d);
             __m128i q[4];
-            const __m128 full = _mm_set1_ps(255.0f);
             const __m128 outAs = unionAlphas(v, fsa);
             for (int j = 0; j < 4; ++j) {
                 const __m128 da = _mm_shuffle_ps(d[j], d[j], _MM_SHUFFLE(3, 3, 3, 3));
-                const __m128 sada = _mm_mul_ps(fsa, da);
-                __m128 t;
-                if constexpr (Burn) {
-                    const __m128 m = _mm_min_ps(sada, _mm_mul_ps(_mm_sub_ps(da, d[j]), fk));
-                    t = _mm_min_ps(_mm_sub_ps(sada, m), _mm_set1_ps(blendops::kExactLimit));
-                    t = _mm_andnot_ps(_mm_and_ps(none, _mm_cmple_ps(d[j], da)), t);
-                } else {
-                    t = _mm_min_ps(sada, _mm_mul_ps(d[j], fk));
-                }
-                const __m128 rest = _mm_add_ps(_mm_mul_ps(fsc, _mm_sub_ps(full, da)), _mm_mul_ps(d[j], frest));
-                const __m128 x = _mm_min_ps(_mm_add_ps(wholePart(t), rest), _mm_set1_ps(16581375.0f));
                 const __m128 outA = lane(outAs, j);
-                const __m128 r = selectPs(alphaLane, outA, _mm_min_ps(div2(x), outA));
+                const __m128 colour = quotientColour<Burn>(d[j], da, fsc, fk, none, fsa, frest, outA);
+                const __m128 r = selectPs(alphaLane, outA, colour);
                 const __m128i clear = _mm_castps_si128(_mm_cmpeq_ps(da, _mm_setzero_ps()));
                 q[j] = select(clear, onClear, _mm_cvttps_epi32(r));
             }
@@ -304,6 +315,32 @@ struct ColorBurn {
         return quotientRun<blendops::ColorBurn, true>(p, len, s, cover);
     }
 };
+
+// One pixel of soft light: bytes the target's, ida its alpha byte in every
+// lane; sc (and twice it) and lower per channel, sa and 1 - sa in every
+// lane; the colour lanes, limited to outA.
+inline __m128 softLightColour(__m128 bytes, __m128 ida, __m128 fsc, __m128 twiceSc, __m128 fsa, __m128 restSa,
+                              __m128 lower, __m128 outA) noexcept {
+    const __m128 one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f);
+    const __m128 d = _mm_mul_ps(bytes, _mm_set1_ps(1.0f / 255.0f));
+    const __m128 fa = _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128 dcasa = _mm_mul_ps(d, fsa), sada = _mm_mul_ps(fsa, fa);
+    const __m128 rest = _mm_add_ps(_mm_mul_ps(fsc, _mm_sub_ps(one, fa)), _mm_mul_ps(d, restSa));
+    const __m128 scda = _mm_mul_ps(twiceSc, fa);
+    // dcasa - (sada - 2.sc.fa).dcasa.(sada - dcasa)
+    const __m128 v1 =
+        _mm_sub_ps(dcasa, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(sada, scda), dcasa), _mm_sub_ps(sada, dcasa)));
+    const __m128 weight = _mm_sub_ps(scda, sada);
+    // (((16.dcasa - 12).dcasa + 4).d.fa) - d.fa
+    const __m128 cubic = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(16.0f), dcasa), _mm_set1_ps(12.0f)), dcasa);
+    const __m128 poly = _mm_mul_ps(_mm_add_ps(cubic, _mm_set1_ps(4.0f)), d);
+    const __m128 v2 = _mm_add_ps(dcasa, _mm_mul_ps(weight, _mm_sub_ps(_mm_mul_ps(poly, fa), _mm_mul_ps(d, fa))));
+    const __m128 v3 = _mm_add_ps(dcasa, _mm_mul_ps(weight, _mm_sub_ps(_mm_sqrt_ps(dcasa), dcasa)));
+    const __m128 middle = _mm_cmple_ps(_mm_mul_ps(_mm_set1_ps(4.0f), bytes), ida);
+    const __m128 value = _mm_add_ps(selectPs(lower, v1, selectPs(middle, v2, v3)), rest);
+    const __m128 w = _mm_add_ps(_mm_min_ps(_mm_mul_ps(value, full), full), _mm_set1_ps(0.5f));
+    return _mm_and_ps(_mm_cmpgt_ps(value, _mm_setzero_ps()), _mm_min_ps(w, outA));
+}
 
 // Soft light, four pixels at a time, one pixel per vector: the three
 // branches of blendops::SoftLight computed in every lane with its very
@@ -330,33 +367,11 @@ struct SoftLight {
                 __m128 bytes[4];
                 pixelFloats(v, bytes);
                 __m128i q[4];
-                const __m128 one = _mm_set1_ps(1.0f), full = _mm_set1_ps(255.0f);
                 const __m128 outAs = unionAlphas(v, isa);
                 for (int j = 0; j < 4; ++j) {
                     const __m128 ida = _mm_shuffle_ps(bytes[j], bytes[j], _MM_SHUFFLE(3, 3, 3, 3));
-                    const __m128 d = _mm_mul_ps(bytes[j], _mm_set1_ps(1.0f / 255.0f));
-                    const __m128 fa = _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 3, 3));
-                    const __m128 dcasa = _mm_mul_ps(d, fsa), sada = _mm_mul_ps(fsa, fa);
-                    const __m128 rest = _mm_add_ps(_mm_mul_ps(fsc, _mm_sub_ps(one, fa)), _mm_mul_ps(d, restSa));
-                    const __m128 scda = _mm_mul_ps(twiceSc, fa);
-                    // dcasa - (sada - 2.sc.fa).dcasa.(sada - dcasa)
-                    const __m128 v1 = _mm_sub_ps(
-                        dcasa, _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(sada, scda), dcasa), _mm_sub_ps(sada, dcasa)));
-                    const __m128 weight = _mm_sub_ps(scda, sada);
-                    // (((16.dcasa - 12).dcasa + 4).d.fa) - d.fa
-                    const __m128 poly = _mm_mul_ps(
-                        _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(16.0f), dcasa), _mm_set1_ps(12.0f)),
-                                              dcasa),
-                                   _mm_set1_ps(4.0f)),
-                        d);
-                    const __m128 v2 = _mm_add_ps(
-                        dcasa, _mm_mul_ps(weight, _mm_sub_ps(_mm_mul_ps(poly, fa), _mm_mul_ps(d, fa))));
-                    const __m128 v3 = _mm_add_ps(dcasa, _mm_mul_ps(weight, _mm_sub_ps(_mm_sqrt_ps(dcasa), dcasa)));
-                    const __m128 middle = _mm_cmple_ps(_mm_mul_ps(_mm_set1_ps(4.0f), bytes[j]), ida);
-                    const __m128 value = _mm_add_ps(selectPs(lower, v1, selectPs(middle, v2, v3)), rest);
                     const __m128 outA = lane(outAs, j);
-                    const __m128 w = _mm_add_ps(_mm_min_ps(_mm_mul_ps(value, full), full), _mm_set1_ps(0.5f));
-                    const __m128 colour = _mm_and_ps(_mm_cmpgt_ps(value, _mm_setzero_ps()), _mm_min_ps(w, outA));
+                    const __m128 colour = softLightColour(bytes[j], ida, fsc, twiceSc, fsa, restSa, lower, outA);
                     const __m128i clear = _mm_castps_si128(_mm_cmpeq_ps(ida, _mm_setzero_ps()));
                     q[j] = select(clear, onClear, _mm_cvttps_epi32(selectPs(alphaLane, outA, colour)));
                 }
@@ -529,6 +544,105 @@ struct DifferenceColors {
     }
 };
 
+// Dodge, burn and soft light with a colour per pixel at full coverage: each
+// pixel's source terms in float lanes, as Rule::source() computes them
+// (the reciprocal 1 / n by a division is the table's entry; 255.a^2 is a
+// whole number below 2^24), then the run loops' per-pixel steps.
+template <class Colour, class Pixel>
+void floatColours(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool premultiplied,
+                  const std::uint8_t* covers, unsigned cover, Colour colour, Pixel pixel) noexcept {
+    const __m128 alphaLane = _mm_castsi128_ps(_mm_setr_epi32(0, 0, 0, -1));
+    colourRuns(
+        p, len, colors, premultiplied, covers, cover,
+        [=](__m128i x16, __m128i s16) {
+            const __m128i zero = _mm_setzero_si128();
+            auto one = [&](__m128i x, __m128i s) {
+                const __m128 d = _mm_cvtepi32_ps(x), fs = _mm_cvtepi32_ps(s);
+                const __m128 da = _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 3, 3));
+                const __m128 a = _mm_shuffle_ps(fs, fs, _MM_SHUFFLE(3, 3, 3, 3));
+                const __m128 full = _mm_set1_ps(255.0f);
+                const __m128 sa = _mm_mul_ps(a, full);  // the source alpha times the coverage (255)
+                const __m128 outA =
+                    div2(_mm_add_ps(_mm_mul_ps(da, _mm_set1_ps(65025.0f)), _mm_mul_ps(sa, _mm_sub_ps(full, da))));
+                const __m128i q = _mm_cvttps_epi32(selectPs(alphaLane, outA, colour(d, da, fs, a, sa, outA)));
+                // A target without alpha takes the source; no source alpha keeps the target.
+                const __m128i clear = _mm_castps_si128(_mm_cmpeq_ps(da, _mm_setzero_ps()));
+                const __m128i none = _mm_castps_si128(_mm_cmpeq_ps(a, _mm_setzero_ps()));
+                return select(none, x, select(clear, s, q));
+            };
+            return _mm_packs_epi32(one(_mm_unpacklo_epi16(x16, zero), _mm_unpacklo_epi16(s16, zero)),
+                                   one(_mm_unpackhi_epi16(x16, zero), _mm_unpackhi_epi16(s16, zero)));
+        },
+        pixel);
+}
+
+template <class Rule>
+auto sourceOnClearPixel(bool premultiplied) noexcept {
+    return [=](std::uint8_t* q, const agg::rgba8& k, unsigned kc) {
+        const std::uint8_t* m = mulTable[premultiplied ? 255 : k.a];
+        blendops::SourceOnClear<Rule>::blend(q, m[k.r], m[k.g], m[k.b], k.a, kc);
+    };
+}
+
+template <bool Burn>
+bool quotientColors(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool premultiplied,
+                    const std::uint8_t* covers, unsigned cover) noexcept {
+    using Rule = std::conditional_t<Burn, blendops::ColorBurn, blendops::ColorDodge>;
+    floatColours(
+        p, len, colors, premultiplied, covers, cover,
+        [](__m128 d, __m128 da, __m128 c, __m128 a, __m128 sa, __m128 outA) {
+            const __m128 full = _mm_set1_ps(255.0f), zero = _mm_setzero_ps();
+            const __m128 aa = _mm_mul_ps(_mm_mul_ps(a, a), full);  // cover.a^2
+            __m128 k, none = zero;
+            if constexpr (Burn) {
+                none = _mm_cmpeq_ps(c, zero);
+                k = _mm_andnot_ps(none, _mm_mul_ps(aa, _mm_div_ps(_mm_set1_ps(1.0f), c)));
+            } else {
+                k = selectPs(_mm_cmplt_ps(c, a), _mm_mul_ps(aa, _mm_div_ps(_mm_set1_ps(1.0f), _mm_sub_ps(a, c))),
+                             _mm_set1_ps(blendops::kHuge));
+            }
+            const __m128 sc = _mm_mul_ps(c, full);
+            return quotientColour<Burn>(d, da, sc, k, none, sa, _mm_sub_ps(_mm_set1_ps(65025.0f), sa), outA);
+        },
+        sourceOnClearPixel<Rule>(premultiplied));
+    return true;
+}
+
+inline bool softLightColors(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool premultiplied,
+                            const std::uint8_t* covers, unsigned cover) noexcept {
+    floatColours(
+        p, len, colors, premultiplied, covers, cover,
+        [](__m128 d, __m128 da, __m128 c, __m128 a, __m128, __m128 outA) {
+            const __m128 unit = _mm_set1_ps(1.0f / 255.0f), unitCover = _mm_set1_ps(unitTable[255]);
+            const __m128 fsc = _mm_mul_ps(_mm_mul_ps(c, unit), unitCover);
+            const __m128 fsa = _mm_mul_ps(_mm_mul_ps(a, unit), unitCover);
+            const __m128 lower = _mm_cmple_ps(_mm_add_ps(c, c), a);
+            return softLightColour(d, da, fsc, _mm_add_ps(fsc, fsc), fsa, _mm_sub_ps(_mm_set1_ps(1.0f), fsa), lower,
+                                   outA);
+        },
+        sourceOnClearPixel<blendops::SoftLight>(premultiplied));
+    return true;
+}
+
+struct ColorDodgeColors {
+    static bool colors(std::uint8_t* p, unsigned len, const agg::rgba8* c, bool premultiplied,
+                       const std::uint8_t* covers, unsigned cover) noexcept {
+        return quotientColors<false>(p, len, c, premultiplied, covers, cover);
+    }
+};
+struct ColorBurnColors {
+    static bool colors(std::uint8_t* p, unsigned len, const agg::rgba8* c, bool premultiplied,
+                       const std::uint8_t* covers, unsigned cover) noexcept {
+        return quotientColors<true>(p, len, c, premultiplied, covers, cover);
+    }
+};
+struct SoftLightColors {
+    static bool colors(std::uint8_t* p, unsigned len, const agg::rgba8* c, bool premultiplied,
+                       const std::uint8_t* covers, unsigned cover) noexcept {
+        return softLightColors(p, len, c, premultiplied, covers, cover);
+    }
+};
+
 #else
 
 // Without SSE2 (a 32-bit target built without it) these modes take their
@@ -556,6 +670,9 @@ using LightenColors = NoColorLoop;
 using ExclusionColors = NoColorLoop;
 using DarkenColors = NoColorLoop;
 using DifferenceColors = NoColorLoop;
+using ColorDodgeColors = NoColorLoop;
+using ColorBurnColors = NoColorLoop;
+using SoftLightColors = NoColorLoop;
 
 // Dodge, burn and soft light still compute their source terms once per run.
 struct ColorDodge {
