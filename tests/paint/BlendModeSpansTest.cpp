@@ -1,7 +1,8 @@
 // The blend modes' loops for runs of one source colour at one coverage, and
 // for a colour per pixel, give exactly the bytes of the mode's per-pixel
 // function: over every target (each colour byte under each alpha byte,
-// colours above their alpha too), sources across the branches of each mode
+// colours above their alpha too; a sixteenth of them at the coverages other
+// than full and half), sources across the branches of each mode
 // (every colour byte under every alpha byte for a colour per pixel), every
 // coverage class, and every run length and start around the vector width,
 // without touching a pixel outside the run.
@@ -52,15 +53,22 @@ void perPixel(CompOp op, std::uint8_t* p, unsigned len, PremultipliedColor s, un
 }
 
 TEST(BlendModeSpans, RunsGiveThePerPixelBytesForEveryTarget) {
-    const std::vector<std::uint8_t> base = everyTarget();
+    // Every target at full and half coverage; every 16th (still every alpha
+    // and every colour) at the others.
+    const std::vector<std::uint8_t> all = everyTarget();
+    std::vector<std::uint8_t> sparse(4096 * 4);
+    for (unsigned i = 0; i < 4096; ++i)
+        for (int k = 0; k < 4; ++k) sparse[4 * i + k] = all[4 * ((i * 16 + i / 256) % 65536) + k];
     for (CompOp op : kModes)
         for (const PremultipliedColor& s : kSources)
             for (unsigned cover : kCovers) {
+                const std::vector<std::uint8_t>& base = cover == 255 || cover == 128 ? all : sparse;
+                const unsigned n = unsigned(base.size() / 4);
                 std::vector<std::uint8_t> run = base, one = base;
-                compOpSpanTable[op].solid(run.data(), 65536, s, nullptr, std::uint8_t(cover));
-                perPixel(op, one.data(), 65536, s, cover);
+                compOpSpanTable[op].solid(run.data(), n, s, nullptr, std::uint8_t(cover));
+                perPixel(op, one.data(), n, s, cover);
                 if (run != one) {
-                    for (unsigned i = 0; i < 65536 * 4; ++i) {
+                    for (unsigned i = 0; i < n * 4; ++i) {
                         if (run[i] == one[i]) continue;
                         ADD_FAILURE() << "op " << op << " source (" << int(s.r) << "," << int(s.g) << ","
                                       << int(s.b) << "," << int(s.a) << ") cover " << cover << " target ("

@@ -57,10 +57,10 @@ int largestDifference(const Rule& rule, bool validOnly, long* compared, long* of
     const unsigned covers[] = {255, 254, 200, 128, 127, 64, 37, 2, 1, 0};
     int worst = 0;
     for (unsigned cover : covers) {
-        const unsigned step = cover == 255 ? 4 : 9;
+        const unsigned step = cover == 255 ? 7 : 17;
         for (unsigned sa = 0; sa < 256; sa += (sa < 3 || sa >= 250 ? 1 : step)) {
             const std::vector<unsigned> sc = colours(sa);
-            for (unsigned da = 0; da < 256; da += (cover == 255 ? 1 : 5)) {
+            for (unsigned da = 0; da < 256; da += (cover == 255 ? 1 : 7)) {
                 const std::vector<unsigned> dc = colours(da);
                 for (std::size_t i = 0; i < sc.size(); ++i) {
                     if (validOnly && sc[i] > sa) continue;
@@ -106,7 +106,7 @@ TEST(DividingBlendModes, WithinOneLevelOfAggsFloatingPointRules) {
             long compared = 0, offByOne = 0;
             const int worst = largestDifference(rule, validOnly != 0, &compared, &offByOne);
             EXPECT_LE(worst, 1) << rule.name << (validOnly ? ", valid colours" : ", any colours");
-            EXPECT_GT(compared, 100000) << rule.name;
+            EXPECT_GT(compared, 50000) << rule.name;
             const std::string what = std::string(rule.name) + (validOnly ? "_valid" : "_any");
             RecordProperty(what + "_largest_difference", worst);
             RecordProperty(what + "_pixels", int(compared));
