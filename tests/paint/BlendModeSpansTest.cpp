@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "wyr/core/LookupTables.h"
+#include "wyr/paint/BlendModeSpans.h"
 #include "wyr/paint/CompOpTable.h"
 
 namespace wyrtest {
@@ -167,6 +168,27 @@ TEST(BlendModeSpans, ColourPerPixelStaysInsideTheSpan) {
                     compOpTable[op](&one[4 * (start + i)], c.r, c.g, c.b, c.a, 255);
                 }
                 ASSERT_EQ(span, one) << "op " << op << " start " << start << " length " << len;
+            }
+}
+
+// The scalar run loop of dodge, burn and soft light (the one a build
+// without SSE2 takes) against the per-pixel functions.
+TEST(BlendModeSpans, ScalarRunsOfDodgeBurnAndSoftLightGiveThePerPixelBytes) {
+    const std::vector<std::uint8_t> all = everyTarget();
+    struct Mode {
+        CompOp op;
+        bool (*run)(std::uint8_t*, unsigned, PremultipliedColor, unsigned) noexcept;
+    };
+    const Mode modes[] = {{COMP_OP_COLOR_DODGE, &blendspans::sourceOnClearRun<blendops::ColorDodge>},
+                          {COMP_OP_COLOR_BURN, &blendspans::sourceOnClearRun<blendops::ColorBurn>},
+                          {COMP_OP_SOFT_LIGHT, &blendspans::sourceOnClearRun<blendops::SoftLight>}};
+    for (const Mode& m : modes)
+        for (const PremultipliedColor& s : kSources)
+            for (unsigned cover : {0u, 1u, 128u, 255u}) {
+                std::vector<std::uint8_t> run = all, one = all;
+                ASSERT_TRUE(m.run(run.data(), 65536, s, cover));
+                perPixel(m.op, one.data(), 65536, s, cover);
+                ASSERT_EQ(run, one) << "op " << m.op << " source alpha " << int(s.a) << " cover " << cover;
             }
 }
 

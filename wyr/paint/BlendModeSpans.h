@@ -15,17 +15,18 @@
 
 namespace wyr {
 
-// Loops for runs of one premultiplied source colour at one coverage (a
-// solid fill's rows, an anti-aliased interior) under the blend modes that
-// ConstantSourceSpans.h leaves to the per-pixel loop. Each gives exactly the
-// bytes of the mode's per-pixel function (BlendOps.h, BlendFunction.cpp);
-// run() returns false for what it does not handle, and the caller takes its
+// Loops for the blend modes: runs of one premultiplied source colour at one
+// coverage (a solid fill's rows, an anti-aliased interior: run(), for the
+// modes ConstantSourceSpans.h leaves to the per-pixel loop) and a colour per
+// pixel (an image drawn with a mode: colors()). Each gives exactly the bytes
+// of the mode's per-pixel function (BlendOps.h, BlendFunction.cpp); a loop
+// returns false for what it does not handle, and the caller takes its
 // general loop.
 namespace blendspans {
 
-// Dodge, burn and soft light: what depends on the source and the coverage
-// is computed once per run, then each pixel takes the per-pixel function's
-// steps (SourceOnClear) with it. Any coverage, any target.
+// Dodge, burn and soft light without vectors: what depends on the source and
+// the coverage is computed once per run, then each pixel takes the per-pixel
+// function's steps (SourceOnClear) with it. Any coverage, any target.
 template <class Rule>
 bool sourceOnClearRun(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cover) noexcept {
     using namespace blendops;
@@ -48,7 +49,6 @@ bool sourceOnClearRun(std::uint8_t* p, unsigned len, PremultipliedColor s, unsig
     }
     return true;
 }
-
 
 #if defined(__SSE2__)
 
