@@ -432,6 +432,15 @@ TEST(AllocationsPerCall, PaintSettersPaintedFillsAndImagesAfterWarmUp) {
         {"setGradient, radial, new transform every call", nullptr, radialGradient, 0},
         {"setTexture, new anchor every call", nullptr, texture, 0},
         {"setLinePattern, new values every call", nullptr, linePattern, 0},
+        {"setPaint and setGradient in turn", nullptr, [](Inputs& in, int i) {
+             if (i & 1) WYR(setPaint)(in.k.env(), nullptr, in.k.graphics, jint(0xFF102030 + i));
+             else linearGradient(in, i);
+         }, 0},
+        {"setPaint, setTexture and setLinePattern in turn", nullptr, [](Inputs& in, int i) {
+             if (i % 3 == 0) WYR(setPaint)(in.k.env(), nullptr, in.k.graphics, jint(0xFF102030 + i));
+             else if (i % 3 == 1) texture(in, i);
+             else linePattern(in, i);
+         }, 0},
         {"fillPolygon, solid, through a clip path", clipPath, polygon, 60},
         {"drawPolyline, solid, through a clip path", clipPath, polyline, 60},
         {"fillPolygon, linear gradient", [](Inputs& in) { linearGradient(in, 1); }, polygon, 0},

@@ -171,6 +171,9 @@ TEST(KeptPaintStages, PaintsRebuiltInPlaceDrawAsNewOnes) {
             WYR(setTexture)(c.env(), nullptr, c.graphics, img, c.jni.doubles(anchor), repeat);
         };
     };
+    const auto colour = [](jint argb) -> Set {
+        return [=](ImageCanvas& c, Sources&) { WYR(setPaint)(c.env(), nullptr, c.graphics, argb); };
+    };
     const auto pattern = [](int which, double v) -> Set {
         return [=](ImageCanvas& c, Sources& s) {
             const jint img = which == 0 ? s.small.image : which == 1 ? s.tall.image : s.wide.image;
@@ -196,6 +199,16 @@ TEST(KeptPaintStages, PaintsRebuiltInPlaceDrawAsNewOnes) {
           texture(1, {2, 0, 0, 2, 0, 0}, 0x101), pattern(2, 1)}},
         {"line patterns: other images and values, filled",
          {pattern(1, 0), pattern(2, 5), pattern(0, 2.5)}},
+        {"kinds in turn: the spare of each kind rebuilt in place",
+         {gradient(2, 0, {0, 0, 50, 20}, {0, 255}, {jint(0xFF0000FF), jint(0xFFFF0000)}, {}), colour(jint(0x80FF8000)),
+          texture(1, {1, 0, 0, 1, 0, 0}, 0x101), pattern(0, 1),
+          gradient(1, 2, {60, 45, 90, 70, 50, 40}, {0, 100, 255}, {jint(0xFF00FF00), jint(0x80FF0000), jint(0xFF123456)},
+                   {}),
+          colour(jint(0xFF2040C0)), texture(2, {2, 0, 0, 1, 3, 0}, 0x202), colour(jint(0xC0102030)),
+          pattern(1, 0), texture(0, {1, 0, 0, 1, 5, 5}, 0x101)}},
+        {"a colour after every other kind", {texture(1, {1, 0, 0, 1, 0, 0}, 0x101), colour(jint(0xFF00FF00)),
+                                             gradient(2, 0, {0, 0, 9, 9}, {0, 255}, {0, jint(0xFFFFFFFF)}, {}),
+                                             colour(jint(0x40FF00FF))}},
     };
     for (const auto& [what, sets] : sequences) {
         ImageCanvas reused(kW, kH), fresh(kW, kH);
@@ -293,6 +306,27 @@ TEST(KeptPaintStages, AGradientThatCanNotGrowItsStopsLeavesTheOneInForce) {
         for (ImageCanvas* k : {&c, &only}) WYR(fillRect)(k->env(), nullptr, k->graphics, 0, 0, kW, kH);
         EXPECT_EQ(differing(c, only), 0) << "allocation " << nth;
     }
+}
+
+// A texture or pattern kept as the state's spare lets go of its image: the
+// image's references are back to what they were once another paint is set.
+TEST(KeptPaintStages, ASparePaintHoldsNoImage) {
+    Sources s;
+    ImageCanvas c(kW, kH);
+    std::vector<double> anchor = {1, 0, 0, 1, 0, 0};
+    wyr::NativeImage* image = wyr::nativeImageFrom(s.tall.image);
+    ASSERT_NE(image, nullptr);
+    const int before = image->refCount();
+    WYR(setTexture)(c.env(), nullptr, c.graphics, s.tall.image, c.jni.doubles(anchor), 0x101);
+    EXPECT_EQ(image->refCount(), before + 1);
+    WYR(setPaint)(c.env(), nullptr, c.graphics, jint(0xFF000000));
+    EXPECT_EQ(image->refCount(), before) << "texture parked";
+    WYR(setLinePattern)(c.env(), nullptr, c.graphics, s.tall.image, 0, 0, 0);
+    EXPECT_EQ(image->refCount(), before + 1);
+    WYR(setTexture)(c.env(), nullptr, c.graphics, s.small.image, c.jni.doubles(anchor), 0x101);
+    EXPECT_EQ(image->refCount(), before) << "pattern parked, the spare texture now holds the small image";
+    WYR(setPaint)(c.env(), nullptr, c.graphics, jint(0xFF000000));
+    EXPECT_EQ(image->refCount(), before);
 }
 
 }  // namespace

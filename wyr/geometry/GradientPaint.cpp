@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "wyr/geometry/StateSlot.h"
+#include "wyr/geometry/GraphicsState.h"
 
 namespace wyr {
 
@@ -117,18 +117,29 @@ GradientPaint* GradientPaint::create(const GradientSpec& spec) noexcept {
     return p.release();
 }
 
-void GradientPaint::setInSlot(Paint*& slot, const GradientSpec& spec) noexcept {
+void GradientPaint::setInState(GraphicsState& state, const GradientSpec& spec) noexcept {
+    Placement placement;
+    if (!placementOf(spec, placement)) return;
+    Paint*& slot = state.paint;
     if (slot && slot->kind() == PAINT_GRADIENT) {
         auto* current = static_cast<GradientPaint*>(slot);
-        Placement placement;
-        if (!placementOf(spec, placement)) return;
         if (current->sameAs(placement, spec)) return;
         if (current->refCount() == 1 && !current->hasLifeToken()) {
             current->assign(placement, spec);
             return;
         }
+    } else if (Paint* spare = state.takeSparePaint(PAINT_GRADIENT)) {
+        if (static_cast<GradientPaint*>(spare)->assign(placement, spec)) {
+            state.replacePaint(spare);
+        } else {
+            spare->release();  // its arrays could not grow: the paint in force stays
+        }
+        return;
     }
-    install(slot, create(spec));
+    GradientPaint* fresh = create(spec);
+    if (!fresh) return;
+    fresh->addRef();
+    state.replacePaint(fresh);
 }
 
 }  // namespace wyr

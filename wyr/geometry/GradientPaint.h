@@ -10,6 +10,8 @@
 
 namespace wyr {
 
+class GraphicsState;
+
 // Gradient shapes.
 constexpr int GRADIENT_RADIAL = 1;
 constexpr int GRADIENT_LINEAR = 2;
@@ -59,7 +61,9 @@ public:
     // are long enough. Otherwise a new paint is installed. Arguments that can
     // not make a gradient, or memory that can not be had, leave the slot as
     // it was.
-    static void setInSlot(Paint*& slot, const GradientSpec& spec) noexcept;
+    // Another kind in force: the state's spare gradient, if any, takes the
+    // values in place (GraphicsState::replacePaint).
+    static void setInState(GraphicsState& state, const GradientSpec& spec) noexcept;
 
     int kind() const noexcept override { return PAINT_GRADIENT; }
 

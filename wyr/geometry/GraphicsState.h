@@ -46,6 +46,16 @@ public:
     unsigned hint(int key) const noexcept;
 
     void setTransform(const double m[6]) noexcept;
+
+    // Installs fresh, for which a reference has been taken, as the paint. The
+    // paint it replaces, when held by this state alone, is kept as the spare
+    // of its kind (letGoOfSources) instead of freed, so that code switching
+    // between a colour and a gradient or texture rebuilds the spare in place
+    // rather than allocating.
+    void replacePaint(Paint* fresh) noexcept;
+    // The spare paint of a kind, taken out (its reference now the caller's),
+    // or null.
+    Paint* takeSparePaint(int kind) noexcept;
     unsigned transformType() noexcept;
 
     std::uint32_t hints = 0;
@@ -63,6 +73,8 @@ public:
     std::unique_ptr<KeptPaintStages> patternLineStages;
     // Gradient and image sweeps: their colour span buffers (PaintSpans.h).
     std::unique_ptr<KeptPaintStages> spanStages;
+    // One parked paint per kind (replacePaint), each holding a reference.
+    Paint* sparePaints[4] = {};
 };
 
 }  // namespace wyr

@@ -31,5 +31,5 @@ WYR_ENTRY(void, setGradient)(JNIEnv* env, jclass, jint graphics, jint type, jint
     spec.count = int(n);
     spec.transform = arrays.present(t) ? arrays.data<const double>(t) : nullptr;
     // Built while pinned (it copies the stops and colours).
-    GradientPaint::setInSlot(g->state().paint, spec);
+    GradientPaint::setInState(g->state(), spec);
 }

@@ -10,5 +10,5 @@ WYR_ENTRY(void, setLinePattern)(JNIEnv*, jclass, jint graphics, jint image, jdou
     Graphics* g = graphicsFrom(graphics);
     NativeImage* source = nativeImageFrom(image);
     if (!g || !source) return;
-    LinePattern::setInSlot(g->state().paint, source, value1, value2, value3);
+    LinePattern::setInState(g->state(), source, value1, value2, value3);
 }

@@ -20,5 +20,5 @@ WYR_ENTRY(void, setTexture)(JNIEnv* env, jclass, jint graphics, jint image, jdou
         if (pins.present(t)) std::memcpy(anchor, pins.data<jdouble>(t), sizeof anchor);
     }
     const auto bits = static_cast<unsigned>(repeat);
-    TexturePaint::setInSlot(g->state().paint, source, anchor, int((bits >> 8) & 0xF), int(bits & 0xF));
+    TexturePaint::setInState(g->state(), source, anchor, int((bits >> 8) & 0xF), int(bits & 0xF));
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "wyr/geometry/StateSlot.h"
 #include "wyr/paint/ImageRendering.h"
 
 namespace wyr {
@@ -11,7 +10,9 @@ namespace wyr {
 LinePattern::LinePattern(NativeImage* image, double value1, double value2, double value3) noexcept
     : value1_(value1), value2_(value2), value3_(value3), texture_(image, kIdentity, WRAP_REPEAT, WRAP_REPEAT) {}
 
-void LinePattern::setInSlot(Paint*& slot, NativeImage* image, double value1, double value2, double value3) noexcept {
+void LinePattern::setInState(GraphicsState& state, NativeImage* image, double value1, double value2,
+                             double value3) noexcept {
+    Paint*& slot = state.paint;
     if (slot && slot->kind() == PAINT_LINE_PATTERN) {
         auto* current = static_cast<LinePattern*>(slot);
         const LinePattern candidate(image, value1, value2, value3);
@@ -25,8 +26,19 @@ void LinePattern::setInSlot(Paint*& slot, NativeImage* image, double value1, dou
             current->texture_.assign(image, kIdentity, WRAP_REPEAT, WRAP_REPEAT);
             return;
         }
+    } else if (Paint* spare = state.takeSparePaint(PAINT_LINE_PATTERN)) {
+        auto* p = static_cast<LinePattern*>(spare);
+        p->value1_ = value1;
+        p->value2_ = value2;
+        p->value3_ = value3;
+        p->texture_.assign(image, kIdentity, WRAP_REPEAT, WRAP_REPEAT);
+        state.replacePaint(spare);
+        return;
     }
-    install(slot, new (std::nothrow) LinePattern(image, value1, value2, value3));
+    Paint* fresh = new (std::nothrow) LinePattern(image, value1, value2, value3);
+    if (!fresh) return;
+    fresh->addRef();
+    state.replacePaint(fresh);
 }
 
 }  // namespace wyr

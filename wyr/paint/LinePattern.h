@@ -15,10 +15,12 @@ public:
 
     int kind() const noexcept override { return PAINT_LINE_PATTERN; }
 
-    // Puts the pattern into a state's paint slot as TexturePaint::setInSlot
+    // Puts the pattern into a state's paint slot as TexturePaint::setInState
     // does: an equal pattern keeps the one in force, one held by this slot
     // alone takes the new values in place, otherwise a new paint.
-    static void setInSlot(Paint*& slot, NativeImage* image, double value1, double value2, double value3) noexcept;
+    static void setInState(GraphicsState& state, NativeImage* image, double value1, double value2,
+                           double value3) noexcept;
+    void letGoOfSources() noexcept override { texture_.letGoOfSources(); }
 
     // The image, anchored at the origin and repeated on both axes.
     const TexturePaint& texture() const noexcept { return texture_; }

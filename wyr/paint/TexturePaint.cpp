@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "wyr/geometry/StateSlot.h"
 #include "wyr/paint/ImageDescription.h"
 
 namespace wyr {
@@ -30,8 +29,16 @@ bool TexturePaint::sameAs(const TexturePaint& other) const noexcept {
            std::memcmp(a.transform, b.transform, sizeof a.transform) == 0;
 }
 
-void TexturePaint::setInSlot(Paint*& slot, NativeImage* image, const double anchor[6], int xWrap,
-                             int yWrap) noexcept {
+void TexturePaint::letGoOfSources() noexcept {
+    if (descriptor_.owner) descriptor_.owner->release();
+    descriptor_.owner.out() = nullptr;
+    descriptor_.data = nullptr;
+    descriptor_.width = descriptor_.height = descriptor_.bytesPerLine = 0;
+}
+
+void TexturePaint::setInState(GraphicsState& state, NativeImage* image, const double anchor[6], int xWrap,
+                              int yWrap) noexcept {
+    Paint*& slot = state.paint;
     if (slot && slot->kind() == PAINT_TEXTURE) {
         auto* current = static_cast<TexturePaint*>(slot);
         // Described on the stack to compare (no allocation): what a new paint
@@ -42,8 +49,15 @@ void TexturePaint::setInSlot(Paint*& slot, NativeImage* image, const double anch
             current->assign(image, anchor, xWrap, yWrap);
             return;
         }
+    } else if (Paint* spare = state.takeSparePaint(PAINT_TEXTURE)) {
+        static_cast<TexturePaint*>(spare)->assign(image, anchor, xWrap, yWrap);
+        state.replacePaint(spare);
+        return;
     }
-    install(slot, new (std::nothrow) TexturePaint(image, anchor, xWrap, yWrap));
+    Paint* fresh = new (std::nothrow) TexturePaint(image, anchor, xWrap, yWrap);
+    if (!fresh) return;
+    fresh->addRef();
+    state.replacePaint(fresh);
 }
 
 }  // namespace wyr
