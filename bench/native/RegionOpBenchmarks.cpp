@@ -23,6 +23,8 @@
 #include "BenchJni.h"
 #include "support/Entries.h"
 #include "wyr/core/DataBuffer.h"
+#include "wyr/imageops/ColorMatrix.h"
+#include "wyr/imageops/Premultiply.h"
 #include "wyr/jni/Handles.h"
 
 #define WYR(name) Java_com_brenk_wyr_internal_WYR_##name
@@ -317,5 +319,50 @@ void BM_FreshFilterAlpha(benchmark::State& state) {
     runFresh(state, g, [&] { WYR(filterAlpha)(g.jni.env(), nullptr, g.buffer, g.r()); });
 }
 WYR_FRESH(BM_FreshFilterAlpha);
+
+// The un-premultiplying kernels side by side (arg 2): 0 sse2, 1 avx2 (the
+// division in double lanes), 2 sse2, 3 avx2 with per-alpha constants; and the
+// premultiplied sepia matrix with each.
+void kernelArgs(benchmark::internal::Benchmark* b) {
+    for (int k = 0; k < 4; ++k)
+        for (int side : {0, 256})
+            for (int input : {kRandom, kPhoto}) b->Args({input, side, k});
+}
+
+wyr::Region wholeRegion(FreshRegion& g) {
+    wyr::Region r;
+    r.width = r.height = g.side;
+    r.scan = r.rows = kSide;
+    r.pixels = g.pixels;
+    return r;
+}
+
+void BM_FreshUnpremultiplyKernel(benchmark::State& state) {
+    namespace k = wyr::unpremultiplyKernels;
+    void (*const rows[4])(std::uint32_t*, int) noexcept = {k::sse2, k::avx2, k::sse2Constants, k::avx2Constants};
+    const int kernel = int(state.range(2));
+    if ((kernel & 1) && !k::hasAvx2()) return state.SkipWithError("no AVX2");
+    FreshRegion g{state};
+    const wyr::Region r = wholeRegion(g);
+    runFresh(state, g, [&] {
+        for (int j = 0; j < r.height; ++j) rows[kernel](r.row(j), r.width);
+    });
+}
+BENCHMARK(BM_FreshUnpremultiplyKernel)->Apply(kernelArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_FreshColorMatrixKernel(benchmark::State& state) {
+    const int kernel = int(state.range(2));
+    if ((kernel & 1) && !wyr::ColorMatrix::hasAvx2()) return state.SkipWithError("no AVX2");
+    FreshRegion g{state};
+    const wyr::Region r = wholeRegion(g);
+    const wyr::ColorMatrix m(kSepia.data());
+    runFresh(state, g, [&] {
+        if (kernel == 0) m.applySse2(r, true);
+        else if (kernel == 1) m.applyAvx2(r, true);
+        else if (kernel == 2) m.applyConstants(r);
+        else m.applyAvx2Constants(r);
+    });
+}
+BENCHMARK(BM_FreshColorMatrixKernel)->Apply(kernelArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -196,23 +196,36 @@ TEST(ColorMatrix, EveryKernelAgreesWithTheReference) {
     constant[4] = 10.7f;
     constant[18] = 1.0f;
     huge[0] = 1e9f;
+    // Kernels 2 and 3 un-premultiply by per-alpha constants instead of the
+    // division (premultiplied only).
+    const char* names[4] = {"sse2", "avx2", "sse2 constants", "avx2 constants"};
     for (const Matrix& m : {identity(), swap, sepia, mixed, constant, huge}) {
         const ColorMatrix matrix(m.data());
         for (bool pre : {false, true})
-            for (bool avx2 : {false, true}) {
-                if (avx2 && !ColorMatrix::hasAvx2()) continue;
-                std::vector<std::uint32_t> out = pixels;
-                Region r;
-                r.width = int(out.size());
-                r.height = 1;
-                r.scan = r.width;
-                r.rows = 1;
-                r.pixels = out.data();
-                if (avx2) matrix.applyAvx2(r, pre);
-                else matrix.applySse2(r, pre);
-                for (std::size_t i = 0; i < pixels.size(); ++i)
-                    ASSERT_EQ(out[i], reference(m, pixels[i], pre))
-                        << (avx2 ? "avx2" : "sse2") << " premultiplied " << pre << " pixel " << std::hex << pixels[i];
+            for (int kernel = 0; kernel < 4; ++kernel) {
+                if ((kernel & 1) && !ColorMatrix::hasAvx2()) continue;
+                if (kernel >= 2 && !pre) continue;
+                // Rows led by 0..3 other pixels put every pixel in each place
+                // of a four-pixel group.
+                for (std::size_t lead = 0; lead < 4; ++lead) {
+                    std::vector<std::uint32_t> in(pixels.end() - lead, pixels.end());
+                    in.insert(in.end(), pixels.begin(), pixels.end());
+                    std::vector<std::uint32_t> out = in;
+                    Region r;
+                    r.width = int(out.size());
+                    r.height = 1;
+                    r.scan = r.width;
+                    r.rows = 1;
+                    r.pixels = out.data();
+                    if (kernel == 0) matrix.applySse2(r, pre);
+                    else if (kernel == 1) matrix.applyAvx2(r, pre);
+                    else if (kernel == 2) matrix.applyConstants(r);
+                    else matrix.applyAvx2Constants(r);
+                    for (std::size_t i = 0; i < in.size(); ++i)
+                        ASSERT_EQ(out[i], reference(m, in[i], pre))
+                            << names[kernel] << " premultiplied " << pre << " lead " << lead << " pixel " << std::hex
+                            << in[i];
+                }
             }
     }
 }

@@ -173,8 +173,12 @@ TEST(Premultiply, EveryUnpremultiplyKernelMatchesTheTable) {
         const char* name;
         void (*row)(std::uint32_t*, int) noexcept;
     };
-    std::vector<Kernel> kernels{{"sse2", unpremultiplyKernels::sse2}};
-    if (unpremultiplyKernels::hasAvx2()) kernels.push_back({"avx2", unpremultiplyKernels::avx2});
+    std::vector<Kernel> kernels{{"sse2", unpremultiplyKernels::sse2},
+                                {"sse2 constants", unpremultiplyKernels::sse2Constants}};
+    if (unpremultiplyKernels::hasAvx2()) {
+        kernels.push_back({"avx2", unpremultiplyKernels::avx2});
+        kernels.push_back({"avx2 constants", unpremultiplyKernels::avx2Constants});
+    }
     const std::vector<std::uint32_t> in = everyPair();
     for (const Kernel& k : kernels) {
         for (int rowLength : {1, 3, 4, 7, 1021}) {

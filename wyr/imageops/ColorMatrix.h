@@ -23,6 +23,9 @@ public:
     void applySse2(const Region& r, bool premultiplied) const noexcept;
     void applyAvx2(const Region& r, bool premultiplied) const noexcept;
     static bool hasAvx2() noexcept;
+    // Premultiplied, un-premultiplying by per-alpha constants (for comparison).
+    void applyConstants(const Region& r) const noexcept;
+    void applyAvx2Constants(const Region& r) const noexcept;
 
     // One pixel (already un-premultiplied where asked), in 64-bit sums.
     std::uint32_t pixel(std::uint32_t v) const noexcept;
@@ -35,9 +38,14 @@ public:
     bool fitsNarrowSums() const noexcept { return narrow_; }
 
 private:
-    template <bool Unpremultiply>
+    // How a row's colour is had: as stored, or un-premultiplied by the
+    // division in double lanes (four or, wide, in one 256-bit register) or
+    // by per-alpha constants.
+    enum Division { kStraight, kExact, kExactWide, kConstants };
+    template <int Division>
     void applyRow(std::uint32_t* p, int n) const noexcept;
-    void applyRows(const Region& r, bool premultiplied) const noexcept;
+    void applyRowWide(std::uint32_t* p, int n) const noexcept;
+    void applyRows(const Region& r, int division) const noexcept;
 
     std::int32_t f_[20];
     std::uint32_t transparent_ = 0;

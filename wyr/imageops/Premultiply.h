@@ -25,6 +25,8 @@ void unpremultiplyRow(std::uint32_t* p, int n) noexcept;
 namespace unpremultiplyKernels {
 void sse2(std::uint32_t* p, int n) noexcept;
 void avx2(std::uint32_t* p, int n) noexcept;
+void sse2Constants(std::uint32_t* p, int n) noexcept;
+void avx2Constants(std::uint32_t* p, int n) noexcept;
 bool hasAvx2() noexcept;
 }  // namespace unpremultiplyKernels
 

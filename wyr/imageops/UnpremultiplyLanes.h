@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "wyr/core/LookupTables.h"
 #include "wyr/imageops/ByteMath.h"
@@ -147,6 +150,88 @@ inline ColourPairs colourPairs(__m128i v) noexcept {
     return {_mm_or_si128(r, _mm_slli_epi32(g, 16)),
             _mm_or_si128(b, _mm_and_si128(_mm_srli_epi32(p, 8), _mm_set1_epi32(0x00FF0000)))};
 }
+
+// divTable by the operations it is built with, in double lanes: the
+// reciprocal 255 / a (divided per pixel, correctly rounded as the table's),
+// then b * (255 / a) + 0.5 truncated. The same IEEE operations on the same
+// operands give the same doubles, so every byte matches, the double-rounded
+// halves included, without per-alpha constants or a table fallback. Alpha 0
+// is taken as 255 (reciprocal 1), which keeps its colour; b >= a gives at
+// least 255.5, which the packs saturate to 255.
+namespace exact {
+
+inline __m128i divisorAlphas(__m128i p) noexcept {
+    const __m128i a = _mm_srli_epi32(p, 24);
+    return _mm_or_si128(a, _mm_and_si128(_mm_cmpeq_epi32(a, _mm_setzero_si128()), _mm_set1_epi32(255)));
+}
+
+// 255 / a for the pixels 0, 1 and 2, 3.
+struct Reciprocals {
+    __m128d lo, hi;
+};
+
+inline Reciprocals reciprocals(__m128i p) noexcept {
+    const __m128i a = divisorAlphas(p);
+    const __m128d k = _mm_set1_pd(255.0);
+    return {_mm_div_pd(k, _mm_cvtepi32_pd(a)), _mm_div_pd(k, _mm_cvtepi32_pd(_mm_srli_si128(a, 8)))};
+}
+
+// Four channel values (32-bit lanes) divided; up to 65025 for b >= a.
+inline __m128i quotient(__m128i c, const Reciprocals& inv) noexcept {
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128i lo = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(c), inv.lo), half));
+    const __m128i hi = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_srli_si128(c, 8)), inv.hi), half));
+    return _mm_unpacklo_epi64(lo, hi);
+}
+
+inline __m128i channel(__m128i p, int shift) noexcept {
+    return _mm_and_si128(_mm_srli_epi32(p, shift), _mm_set1_epi32(0xFF));
+}
+
+// Quotients of three channels, limited to 255, as colour pairs
+// rg = R | G << 16 and ba = B | A << 16 (A from p).
+inline ColourPairs pairsOf(__m128i b, __m128i g, __m128i r, __m128i p) noexcept {
+    const __m128i most = _mm_set1_epi16(255);
+    const __m128i rg = _mm_min_epi16(_mm_packs_epi32(r, g), most);
+    const __m128i ba = _mm_min_epi16(_mm_packs_epi32(b, _mm_srli_epi32(p, 24)), most);
+    return {_mm_unpacklo_epi16(rg, _mm_srli_si128(rg, 8)), _mm_unpacklo_epi16(ba, _mm_srli_si128(ba, 8))};
+}
+
+inline __m128i unpremultiply4(__m128i p) noexcept {
+    const Reciprocals inv = reciprocals(p);
+    return lanes::interleave(quotient(channel(p, 0), inv), quotient(channel(p, 8), inv), quotient(channel(p, 16), inv),
+                             _mm_srli_epi32(p, 24));
+}
+
+inline ColourPairs unpremultipliedPairs(__m128i p) noexcept {
+    const Reciprocals inv = reciprocals(p);
+    return pairsOf(quotient(channel(p, 0), inv), quotient(channel(p, 8), inv), quotient(channel(p, 16), inv), p);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same with the four reciprocals and products in one 256-bit register.
+__attribute__((target("avx2"))) inline __m128i quotientWide(__m128i c, __m256d inv) noexcept {
+    return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(c), inv), _mm256_set1_pd(0.5)));
+}
+
+__attribute__((target("avx2"))) inline __m256d reciprocalsWide(__m128i p) noexcept {
+    return _mm256_div_pd(_mm256_set1_pd(255.0), _mm256_cvtepi32_pd(divisorAlphas(p)));
+}
+
+__attribute__((target("avx2"))) inline __m128i unpremultiply4Wide(__m128i p) noexcept {
+    const __m256d inv = reciprocalsWide(p);
+    return lanes::interleave(quotientWide(channel(p, 0), inv), quotientWide(channel(p, 8), inv),
+                             quotientWide(channel(p, 16), inv), _mm_srli_epi32(p, 24));
+}
+
+__attribute__((target("avx2"))) inline ColourPairs unpremultipliedPairsWide(__m128i p) noexcept {
+    const __m256d inv = reciprocalsWide(p);
+    return pairsOf(quotientWide(channel(p, 0), inv), quotientWide(channel(p, 8), inv),
+                   quotientWide(channel(p, 16), inv), p);
+}
+#endif
+
+}  // namespace exact
 #endif
 
 }  // namespace wyr
