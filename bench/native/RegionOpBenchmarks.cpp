@@ -320,11 +320,10 @@ void BM_FreshFilterAlpha(benchmark::State& state) {
 }
 WYR_FRESH(BM_FreshFilterAlpha);
 
-// The un-premultiplying kernels side by side (arg 2): 0 sse2, 1 avx2 (the
-// division in double lanes), 2 sse2, 3 avx2 with per-alpha constants; and the
-// premultiplied sepia matrix with each.
+// The un-premultiplying kernels side by side (arg 2: 0 sse2, 1 avx2, 2 fma),
+// alone and in the premultiplied sepia matrix.
 void kernelArgs(benchmark::internal::Benchmark* b) {
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 3; ++k)
         for (int side : {0, 256})
             for (int input : {kRandom, kPhoto}) b->Args({input, side, k});
 }
@@ -339,9 +338,9 @@ wyr::Region wholeRegion(FreshRegion& g) {
 
 void BM_FreshUnpremultiplyKernel(benchmark::State& state) {
     namespace k = wyr::unpremultiplyKernels;
-    void (*const rows[4])(std::uint32_t*, int) noexcept = {k::sse2, k::avx2, k::sse2Constants, k::avx2Constants};
+    void (*const rows[3])(std::uint32_t*, int) noexcept = {k::sse2, k::avx2, k::fma};
     const int kernel = int(state.range(2));
-    if ((kernel & 1) && !k::hasAvx2()) return state.SkipWithError("no AVX2");
+    if ((kernel == 1 && !k::hasAvx2()) || (kernel == 2 && !k::hasFma())) return state.SkipWithError("not here");
     FreshRegion g{state};
     const wyr::Region r = wholeRegion(g);
     runFresh(state, g, [&] {
@@ -351,16 +350,17 @@ void BM_FreshUnpremultiplyKernel(benchmark::State& state) {
 BENCHMARK(BM_FreshUnpremultiplyKernel)->Apply(kernelArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FreshColorMatrixKernel(benchmark::State& state) {
+    using wyr::ColorMatrix;
     const int kernel = int(state.range(2));
-    if ((kernel & 1) && !wyr::ColorMatrix::hasAvx2()) return state.SkipWithError("no AVX2");
+    if ((kernel == 1 && !ColorMatrix::hasAvx2()) || (kernel == 2 && !ColorMatrix::hasFma()))
+        return state.SkipWithError("not here");
     FreshRegion g{state};
     const wyr::Region r = wholeRegion(g);
-    const wyr::ColorMatrix m(kSepia.data());
+    const ColorMatrix m(kSepia.data());
     runFresh(state, g, [&] {
         if (kernel == 0) m.applySse2(r, true);
         else if (kernel == 1) m.applyAvx2(r, true);
-        else if (kernel == 2) m.applyConstants(r);
-        else m.applyAvx2Constants(r);
+        else m.applyFma(r, true);
     });
 }
 BENCHMARK(BM_FreshColorMatrixKernel)->Apply(kernelArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);

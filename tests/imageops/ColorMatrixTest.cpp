@@ -179,8 +179,7 @@ TEST(ColorMatrix, UnpremultiplyingFirstMatchesTheTableOverTheWholeDomain) {
     }
 }
 
-// Both matrix kernels (the three-operand one where the processor has it)
-// give the reference bytes, straight and premultiplied, for ordinary and
+// Every matrix kernel the processor runs gives the reference bytes, straight and premultiplied, for ordinary and
 // hostile matrices on sample pixels and for every (alpha, colour) pair.
 TEST(ColorMatrix, EveryKernelAgreesWithTheReference) {
     std::vector<std::uint32_t> pixels = samplePixels();
@@ -196,21 +195,19 @@ TEST(ColorMatrix, EveryKernelAgreesWithTheReference) {
     constant[4] = 10.7f;
     constant[18] = 1.0f;
     huge[0] = 1e9f;
-    // Kernels 2 and 3 un-premultiply by per-alpha constants instead of the
-    // division (premultiplied only).
-    const char* names[4] = {"sse2", "avx2", "sse2 constants", "avx2 constants"};
+    const char* names[3] = {"sse2", "avx2", "fma"};
     for (const Matrix& m : {identity(), swap, sepia, mixed, constant, huge}) {
         const ColorMatrix matrix(m.data());
-        for (bool pre : {false, true})
-            for (int kernel = 0; kernel < 4; ++kernel) {
-                if ((kernel & 1) && !ColorMatrix::hasAvx2()) continue;
-                if (kernel >= 2 && !pre) continue;
-                // Rows led by 0..3 other pixels put every pixel in each place
-                // of a four-pixel group.
-                for (std::size_t lead = 0; lead < 4; ++lead) {
-                    std::vector<std::uint32_t> in(pixels.end() - lead, pixels.end());
-                    in.insert(in.end(), pixels.begin(), pixels.end());
-                    std::vector<std::uint32_t> out = in;
+        for (bool pre : {false, true}) {
+            std::vector<std::uint32_t> want;
+            for (std::uint32_t v : pixels) want.push_back(reference(m, v, pre));
+            for (int kernel = 0; kernel < 3; ++kernel) {
+                if ((kernel == 1 && !ColorMatrix::hasAvx2()) || (kernel == 2 && !ColorMatrix::hasFma())) continue;
+                // Premultiplied rows led by 0..3 other pixels put every pixel
+                // in each place of a four-pixel group.
+                for (std::size_t lead = 0; lead < (pre ? 4u : 1u); ++lead) {
+                    std::vector<std::uint32_t> out(pixels.end() - lead, pixels.end());
+                    out.insert(out.end(), pixels.begin(), pixels.end());
                     Region r;
                     r.width = int(out.size());
                     r.height = 1;
@@ -219,13 +216,12 @@ TEST(ColorMatrix, EveryKernelAgreesWithTheReference) {
                     r.pixels = out.data();
                     if (kernel == 0) matrix.applySse2(r, pre);
                     else if (kernel == 1) matrix.applyAvx2(r, pre);
-                    else if (kernel == 2) matrix.applyConstants(r);
-                    else matrix.applyAvx2Constants(r);
-                    for (std::size_t i = 0; i < in.size(); ++i)
-                        ASSERT_EQ(out[i], reference(m, in[i], pre))
-                            << names[kernel] << " premultiplied " << pre << " lead " << lead << " pixel " << std::hex
-                            << in[i];
+                    else matrix.applyFma(r, pre);
+                    for (std::size_t i = 0; i < pixels.size(); ++i)
+                        ASSERT_EQ(out[lead + i], want[i]) << names[kernel] << " premultiplied " << pre << " lead " << lead
+                                                          << " pixel " << std::hex << pixels[i];
                 }
             }
+        }
     }
 }

@@ -131,7 +131,7 @@ struct FourPixels {
 }  // namespace
 #endif
 
-template <int Division>
+template <bool Unpremultiply>
 [[gnu::always_inline]] inline void ColorMatrix::applyRow(std::uint32_t* p, int n) const noexcept {
     int i = 0;
 #if defined(__SSE2__)
@@ -141,30 +141,28 @@ template <int Division>
             __m128i* q = reinterpret_cast<__m128i*>(p + i);
             const __m128i v = _mm_loadu_si128(q);
             // Straight colour goes into the matrix without a trip to memory.
-            ColourPairs c;
-            if (Division == kStraight || opaqueOrClear4(v)) c = colourPairs(v);
-            else if (Division == kExact) c = exact::unpremultipliedPairs(v);
-            else c = unpremultipliedPairs(v, p + i);
+            const ColourPairs c =
+                Unpremultiply && !opaqueOrClear4(v) ? unpremultipliedPairs(v, p + i) : colourPairs(v);
             _mm_storeu_si128(q, four(v, c));
         }
     }
 #endif
     for (; i < n; ++i) {
-        const std::uint32_t v = Division != kStraight ? unpremultiplied(p[i]) : p[i];
+        const std::uint32_t v = Unpremultiply ? unpremultiplied(p[i]) : p[i];
         p[i] = (v >> 24) == 0 ? transparent_ : pixel(v);
     }
 }
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
-// applyRow<kExact> with the four pixels' doubles in one 256-bit register.
-__attribute__((target("avx2"))) void ColorMatrix::applyRowWide(std::uint32_t* p, int n) const noexcept {
+// applyRow<true> with the fused un-premultiplying (fewer instructions).
+__attribute__((target("avx2,fma"))) void ColorMatrix::applyRowFused(std::uint32_t* p, int n) const noexcept {
     int i = 0;
     if (narrow_) {
         const FourPixels four(f_, transparent_, constantColour_);
         for (; i + 4 <= n; i += 4) {
             __m128i* q = reinterpret_cast<__m128i*>(p + i);
             const __m128i v = _mm_loadu_si128(q);
-            const ColourPairs c = opaqueOrClear4(v) ? colourPairs(v) : exact::unpremultipliedPairsWide(v);
+            const ColourPairs c = fused::opaqueOrClear4(v) ? colourPairs(v) : fused::unpremultipliedPairs(v, p + i);
             _mm_storeu_si128(q, four(v, c));
         }
     }
@@ -174,44 +172,44 @@ __attribute__((target("avx2"))) void ColorMatrix::applyRowWide(std::uint32_t* p,
     }
 }
 #else
-void ColorMatrix::applyRowWide(std::uint32_t* p, int n) const noexcept { applyRow<kExact>(p, n); }
+void ColorMatrix::applyRowFused(std::uint32_t* p, int n) const noexcept { applyRow<true>(p, n); }
 #endif
 
 // Transparent pixels are replaced whole, so un-premultiplying them changes
 // nothing the matrix does not overwrite.
-[[gnu::always_inline]] inline void ColorMatrix::applyRows(const Region& r, int division) const noexcept {
+template <bool Fused>
+[[gnu::always_inline]] inline void ColorMatrix::applyRows(const Region& r, bool premultiplied) const noexcept {
     for (int j = 0; j < r.height; ++j) {
         std::uint32_t* p = r.row(j);
-        if (division == kStraight) applyRow<kStraight>(p, r.width);
-        else if (division == kExact) applyRow<kExact>(p, r.width);
-        else if (division == kExactWide) applyRowWide(p, r.width);
-        else applyRow<kConstants>(p, r.width);
+        if (!premultiplied) applyRow<false>(p, r.width);
+        else if (Fused) applyRowFused(p, r.width);
+        else applyRow<true>(p, r.width);
     }
 }
 
-void ColorMatrix::applySse2(const Region& r, bool premultiplied) const noexcept {
-    applyRows(r, premultiplied ? kExact : kStraight);
-}
-void ColorMatrix::applyConstants(const Region& r) const noexcept { applyRows(r, kConstants); }
+void ColorMatrix::applySse2(const Region& r, bool premultiplied) const noexcept { applyRows<false>(r, premultiplied); }
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 // The same instructions in their three-operand encoding, which saves the
 // register copies that bound the two-operand loop.
 __attribute__((target("avx2"))) void ColorMatrix::applyAvx2(const Region& r, bool premultiplied) const noexcept {
-    applyRows(r, premultiplied ? kExactWide : kStraight);
+    applyRows<false>(r, premultiplied);
 }
-__attribute__((target("avx2"))) void ColorMatrix::applyAvx2Constants(const Region& r) const noexcept {
-    applyRows(r, kConstants);
+__attribute__((target("avx2,fma"))) void ColorMatrix::applyFma(const Region& r, bool premultiplied) const noexcept {
+    applyRows<true>(r, premultiplied);
 }
 bool ColorMatrix::hasAvx2() noexcept { return cpuHasAvx2(); }
+bool ColorMatrix::hasFma() noexcept { return unpremultiplyKernels::hasFma(); }
 #else
 void ColorMatrix::applyAvx2(const Region& r, bool premultiplied) const noexcept { applySse2(r, premultiplied); }
-void ColorMatrix::applyAvx2Constants(const Region& r) const noexcept { applyRows(r, kConstants); }
+void ColorMatrix::applyFma(const Region& r, bool premultiplied) const noexcept { applySse2(r, premultiplied); }
 bool ColorMatrix::hasAvx2() noexcept { return false; }
+bool ColorMatrix::hasFma() noexcept { return false; }
 #endif
 
 void ColorMatrix::apply(const Region& r, bool premultiplied) const noexcept {
-    if (hasAvx2()) applyAvx2(r, premultiplied);
+    if (hasFma()) applyFma(r, premultiplied);
+    else if (hasAvx2()) applyAvx2(r, premultiplied);
     else applySse2(r, premultiplied);
 }
 

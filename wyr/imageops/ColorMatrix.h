@@ -18,14 +18,14 @@ public:
     // Rewrites every pixel of the region; with premultiplied, translucent
     // pixels are un-premultiplied first and the results stay straight.
     void apply(const Region& r, bool premultiplied) const noexcept;
-    // The two kernels apply chooses between, the second only where the
-    // processor has AVX2; both give the same bytes.
+    // The kernels apply chooses between, the second only where the processor
+    // has AVX2, the third where it also has FMA (for un-premultiplying); all
+    // give the same bytes.
     void applySse2(const Region& r, bool premultiplied) const noexcept;
     void applyAvx2(const Region& r, bool premultiplied) const noexcept;
     static bool hasAvx2() noexcept;
-    // Premultiplied, un-premultiplying by per-alpha constants (for comparison).
-    void applyConstants(const Region& r) const noexcept;
-    void applyAvx2Constants(const Region& r) const noexcept;
+    void applyFma(const Region& r, bool premultiplied) const noexcept;
+    static bool hasFma() noexcept;
 
     // One pixel (already un-premultiplied where asked), in 64-bit sums.
     std::uint32_t pixel(std::uint32_t v) const noexcept;
@@ -38,14 +38,11 @@ public:
     bool fitsNarrowSums() const noexcept { return narrow_; }
 
 private:
-    // How a row's colour is had: as stored, or un-premultiplied by the
-    // division in double lanes (four or, wide, in one 256-bit register) or
-    // by per-alpha constants.
-    enum Division { kStraight, kExact, kExactWide, kConstants };
-    template <int Division>
+    template <bool Unpremultiply>
     void applyRow(std::uint32_t* p, int n) const noexcept;
-    void applyRowWide(std::uint32_t* p, int n) const noexcept;
-    void applyRows(const Region& r, int division) const noexcept;
+    void applyRowFused(std::uint32_t* p, int n) const noexcept;
+    template <bool Fused>
+    void applyRows(const Region& r, bool premultiplied) const noexcept;
 
     std::int32_t f_[20];
     std::uint32_t transparent_ = 0;

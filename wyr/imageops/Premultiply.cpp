@@ -50,9 +50,7 @@ void premultiplyRow(std::uint32_t* p, int n) noexcept {
 
 namespace {
 
-// Kernel: the four pixels at p + i, loaded as v, un-premultiplied.
-template <class Kernel>
-[[gnu::always_inline]] inline void unpremultiplyBody(std::uint32_t* p, int n, Kernel kernel) noexcept {
+[[gnu::always_inline]] inline void unpremultiplyBody(std::uint32_t* p, int n) noexcept {
     int i = 0;
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
@@ -60,7 +58,7 @@ template <class Kernel>
         const __m128i v = _mm_loadu_si128(q);
         // Opaque and transparent runs are the common case and stay untouched.
         if (opaqueOrClear4(v)) continue;
-        _mm_storeu_si128(q, kernel(v, p + i));
+        _mm_storeu_si128(q, unpremultiply4(v, p + i));
     }
 #endif
     for (; i < n; ++i) p[i] = unpremultiplied(p[i]);
@@ -70,47 +68,41 @@ template <class Kernel>
 
 namespace unpremultiplyKernels {
 
-#if defined(__SSE2__)
-void sse2(std::uint32_t* p, int n) noexcept {
-    unpremultiplyBody(p, n, [](__m128i v, const std::uint32_t*) { return exact::unpremultiply4(v); });
-}
-void sse2Constants(std::uint32_t* p, int n) noexcept {
-    unpremultiplyBody(p, n, [](__m128i v, const std::uint32_t* src) { return unpremultiply4(v, src); });
-}
-#else
-void sse2(std::uint32_t* p, int n) noexcept {
-    for (int i = 0; i < n; ++i) p[i] = unpremultiplied(p[i]);
-}
-void sse2Constants(std::uint32_t* p, int n) noexcept { sse2(p, n); }
-#endif
+void sse2(std::uint32_t* p, int n) noexcept { unpremultiplyBody(p, n); }
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
-// The three-operand encoding saves the register copies of the two-operand
-// loop, and one 256-bit register holds the four pixels' doubles.
-__attribute__((target("avx2"))) void avx2(std::uint32_t* p, int n) noexcept {
+// The same instructions in their three-operand encoding, which saves the
+// register copies that bound the two-operand loop.
+__attribute__((target("avx2"))) void avx2(std::uint32_t* p, int n) noexcept { unpremultiplyBody(p, n); }
+
+__attribute__((target("avx2,fma"))) void fma(std::uint32_t* p, int n) noexcept {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i* q = reinterpret_cast<__m128i*>(p + i);
         const __m128i v = _mm_loadu_si128(q);
-        if (opaqueOrClear4(v)) continue;
-        _mm_storeu_si128(q, exact::unpremultiply4Wide(v));
+        if (fused::opaqueOrClear4(v)) continue;
+        _mm_storeu_si128(q, fused::unpremultiply4(v, p + i));
     }
     for (; i < n; ++i) p[i] = unpremultiplied(p[i]);
 }
-__attribute__((target("avx2"))) void avx2Constants(std::uint32_t* p, int n) noexcept {
-    unpremultiplyBody(p, n, [](__m128i v, const std::uint32_t* src) { return unpremultiply4(v, src); });
-}
+
 bool hasAvx2() noexcept { return cpuHasAvx2(); }
+bool hasFma() noexcept {
+    static const bool has = cpuHasAvx2() && __builtin_cpu_supports("fma");
+    return has;
+}
 #else
-void avx2(std::uint32_t* p, int n) noexcept { sse2(p, n); }
-void avx2Constants(std::uint32_t* p, int n) noexcept { sse2(p, n); }
+void avx2(std::uint32_t* p, int n) noexcept { unpremultiplyBody(p, n); }
+void fma(std::uint32_t* p, int n) noexcept { unpremultiplyBody(p, n); }
 bool hasAvx2() noexcept { return false; }
+bool hasFma() noexcept { return false; }
 #endif
 
 }  // namespace unpremultiplyKernels
 
 void unpremultiplyRow(std::uint32_t* p, int n) noexcept {
-    if (unpremultiplyKernels::hasAvx2()) unpremultiplyKernels::avx2(p, n);
+    if (unpremultiplyKernels::hasFma()) unpremultiplyKernels::fma(p, n);
+    else if (unpremultiplyKernels::hasAvx2()) unpremultiplyKernels::avx2(p, n);
     else unpremultiplyKernels::sse2(p, n);
 }
 
