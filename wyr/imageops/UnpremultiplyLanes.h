@@ -249,10 +249,21 @@ __attribute__((target("avx2,fma"))) inline __m128i unpremultiply4(__m128i p, con
     return _mm_or_si128(_mm_shuffle_epi8(planes, order), _mm_and_si128(p, alphaByteMask()));
 }
 
+// As colour pairs: the quotients limited to 255 in float, alpha moved into
+// the high half of ba by a byte shuffle.
+template <int K>
+__attribute__((target("avx2,fma"))) inline __m128i limitedQuotient(__m128i p, const Constants& c) noexcept {
+    const __m128i pick = _mm_setr_epi8(K, -1, -1, -1, K + 4, -1, -1, -1, K + 8, -1, -1, -1, K + 12, -1, -1, -1);
+    const __m128 y = _mm_fmadd_ps(_mm_cvtepi32_ps(_mm_shuffle_epi8(p, pick)), c.scale, c.bias);
+    return _mm_cvttps_epi32(_mm_min_ps(y, _mm_set1_ps(255.0f)));
+}
+
 __attribute__((target("avx2,fma"))) inline ColourPairs unpremultipliedPairs(__m128i p, const std::uint32_t* src) noexcept {
     const Constants c = constants(src);
     if (c.exactOnly) return exact::unpremultipliedPairs(p);
-    return pairsOf(quotient<0>(p, c), quotient<1>(p, c), quotient<2>(p, c), p);
+    const __m128i alphaHigh = _mm_setr_epi8(-1, -1, 3, -1, -1, -1, 7, -1, -1, -1, 11, -1, -1, -1, 15, -1);
+    return {_mm_or_si128(limitedQuotient<2>(p, c), _mm_slli_epi32(limitedQuotient<1>(p, c), 16)),
+            _mm_or_si128(limitedQuotient<0>(p, c), _mm_shuffle_epi8(p, alphaHigh))};
 }
 
 }  // namespace fused
