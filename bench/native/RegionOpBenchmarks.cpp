@@ -320,8 +320,7 @@ void BM_FreshFilterAlpha(benchmark::State& state) {
 }
 WYR_FRESH(BM_FreshFilterAlpha);
 
-// The un-premultiplying kernels side by side (arg 2: 0 sse2, 1 avx2, 2 fma),
-// alone and in the premultiplied sepia matrix.
+// The un-premultiplying kernels side by side (arg 2: 0 sse2, 1 avx2, 2 fma).
 void kernelArgs(benchmark::internal::Benchmark* b) {
     for (int k = 0; k < 3; ++k)
         for (int side : {0, 256})
@@ -349,20 +348,5 @@ void BM_FreshUnpremultiplyKernel(benchmark::State& state) {
 }
 BENCHMARK(BM_FreshUnpremultiplyKernel)->Apply(kernelArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_FreshColorMatrixKernel(benchmark::State& state) {
-    using wyr::ColorMatrix;
-    const int kernel = int(state.range(2));
-    if ((kernel == 1 && !ColorMatrix::hasAvx2()) || (kernel == 2 && !ColorMatrix::hasFma()))
-        return state.SkipWithError("not here");
-    FreshRegion g{state};
-    const wyr::Region r = wholeRegion(g);
-    const ColorMatrix m(kSepia.data());
-    runFresh(state, g, [&] {
-        if (kernel == 0) m.applySse2(r, true);
-        else if (kernel == 1) m.applyAvx2(r, true);
-        else m.applyFma(r, true);
-    });
-}
-BENCHMARK(BM_FreshColorMatrixKernel)->Apply(kernelArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -195,14 +195,14 @@ TEST(ColorMatrix, EveryKernelAgreesWithTheReference) {
     constant[4] = 10.7f;
     constant[18] = 1.0f;
     huge[0] = 1e9f;
-    const char* names[3] = {"sse2", "avx2", "fma"};
+    const char* names[2] = {"sse2", "avx2"};
     for (const Matrix& m : {identity(), swap, sepia, mixed, constant, huge}) {
         const ColorMatrix matrix(m.data());
         for (bool pre : {false, true}) {
             std::vector<std::uint32_t> want;
             for (std::uint32_t v : pixels) want.push_back(reference(m, v, pre));
-            for (int kernel = 0; kernel < 3; ++kernel) {
-                if ((kernel == 1 && !ColorMatrix::hasAvx2()) || (kernel == 2 && !ColorMatrix::hasFma())) continue;
+            for (int kernel = 0; kernel < 2; ++kernel) {
+                if (kernel == 1 && !ColorMatrix::hasAvx2()) continue;
                 // Premultiplied rows led by 0..3 other pixels put every pixel
                 // in each place of a four-pixel group.
                 for (std::size_t lead = 0; lead < (pre ? 4u : 1u); ++lead) {
@@ -215,8 +215,7 @@ TEST(ColorMatrix, EveryKernelAgreesWithTheReference) {
                     r.rows = 1;
                     r.pixels = out.data();
                     if (kernel == 0) matrix.applySse2(r, pre);
-                    else if (kernel == 1) matrix.applyAvx2(r, pre);
-                    else matrix.applyFma(r, pre);
+                    else matrix.applyAvx2(r, pre);
                     for (std::size_t i = 0; i < pixels.size(); ++i)
                         ASSERT_EQ(out[lead + i], want[i]) << names[kernel] << " premultiplied " << pre << " lead " << lead
                                                           << " pixel " << std::hex << pixels[i];

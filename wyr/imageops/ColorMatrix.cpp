@@ -153,63 +153,32 @@ template <bool Unpremultiply>
     }
 }
 
-#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
-// applyRow<true> with the fused un-premultiplying (fewer instructions).
-__attribute__((target("avx2,fma"))) void ColorMatrix::applyRowFused(std::uint32_t* p, int n) const noexcept {
-    int i = 0;
-    if (narrow_) {
-        const FourPixels four(f_, transparent_, constantColour_);
-        for (; i + 4 <= n; i += 4) {
-            __m128i* q = reinterpret_cast<__m128i*>(p + i);
-            const __m128i v = _mm_loadu_si128(q);
-            const ColourPairs c = fused::opaqueOrClear4(v) ? colourPairs(v) : fused::unpremultipliedPairs(v, p + i);
-            _mm_storeu_si128(q, four(v, c));
-        }
-    }
-    for (; i < n; ++i) {
-        const std::uint32_t v = unpremultiplied(p[i]);
-        p[i] = (v >> 24) == 0 ? transparent_ : pixel(v);
-    }
-}
-#else
-void ColorMatrix::applyRowFused(std::uint32_t* p, int n) const noexcept { applyRow<true>(p, n); }
-#endif
-
-// Transparent pixels are replaced whole, so un-premultiplying them changes
-// nothing the matrix does not overwrite.
-template <bool Fused>
 [[gnu::always_inline]] inline void ColorMatrix::applyRows(const Region& r, bool premultiplied) const noexcept {
     for (int j = 0; j < r.height; ++j) {
         std::uint32_t* p = r.row(j);
-        if (!premultiplied) applyRow<false>(p, r.width);
-        else if (Fused) applyRowFused(p, r.width);
-        else applyRow<true>(p, r.width);
+        // Transparent pixels are replaced whole, so un-premultiplying them
+        // changes nothing the matrix does not overwrite.
+        if (premultiplied) applyRow<true>(p, r.width);
+        else applyRow<false>(p, r.width);
     }
 }
 
-void ColorMatrix::applySse2(const Region& r, bool premultiplied) const noexcept { applyRows<false>(r, premultiplied); }
+void ColorMatrix::applySse2(const Region& r, bool premultiplied) const noexcept { applyRows(r, premultiplied); }
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 // The same instructions in their three-operand encoding, which saves the
 // register copies that bound the two-operand loop.
 __attribute__((target("avx2"))) void ColorMatrix::applyAvx2(const Region& r, bool premultiplied) const noexcept {
-    applyRows<false>(r, premultiplied);
-}
-__attribute__((target("avx2,fma"))) void ColorMatrix::applyFma(const Region& r, bool premultiplied) const noexcept {
-    applyRows<true>(r, premultiplied);
+    applyRows(r, premultiplied);
 }
 bool ColorMatrix::hasAvx2() noexcept { return cpuHasAvx2(); }
-bool ColorMatrix::hasFma() noexcept { return unpremultiplyKernels::hasFma(); }
 #else
-void ColorMatrix::applyAvx2(const Region& r, bool premultiplied) const noexcept { applySse2(r, premultiplied); }
-void ColorMatrix::applyFma(const Region& r, bool premultiplied) const noexcept { applySse2(r, premultiplied); }
+void ColorMatrix::applyAvx2(const Region& r, bool premultiplied) const noexcept { applyRows(r, premultiplied); }
 bool ColorMatrix::hasAvx2() noexcept { return false; }
-bool ColorMatrix::hasFma() noexcept { return false; }
 #endif
 
 void ColorMatrix::apply(const Region& r, bool premultiplied) const noexcept {
-    if (hasFma()) applyFma(r, premultiplied);
-    else if (hasAvx2()) applyAvx2(r, premultiplied);
+    if (hasAvx2()) applyAvx2(r, premultiplied);
     else applySse2(r, premultiplied);
 }
 

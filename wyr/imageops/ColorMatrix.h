@@ -18,14 +18,11 @@ public:
     // Rewrites every pixel of the region; with premultiplied, translucent
     // pixels are un-premultiplied first and the results stay straight.
     void apply(const Region& r, bool premultiplied) const noexcept;
-    // The kernels apply chooses between, the second only where the processor
-    // has AVX2, the third where it also has FMA (for un-premultiplying); all
-    // give the same bytes.
+    // The two kernels apply chooses between, the second only where the
+    // processor has AVX2; both give the same bytes.
     void applySse2(const Region& r, bool premultiplied) const noexcept;
     void applyAvx2(const Region& r, bool premultiplied) const noexcept;
     static bool hasAvx2() noexcept;
-    void applyFma(const Region& r, bool premultiplied) const noexcept;
-    static bool hasFma() noexcept;
 
     // One pixel (already un-premultiplied where asked), in 64-bit sums.
     std::uint32_t pixel(std::uint32_t v) const noexcept;
@@ -40,8 +37,6 @@ public:
 private:
     template <bool Unpremultiply>
     void applyRow(std::uint32_t* p, int n) const noexcept;
-    void applyRowFused(std::uint32_t* p, int n) const noexcept;
-    template <bool Fused>
     void applyRows(const Region& r, bool premultiplied) const noexcept;
 
     std::int32_t f_[20];

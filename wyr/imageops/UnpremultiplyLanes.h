@@ -187,22 +187,6 @@ __attribute__((target("avx2"), noinline)) inline __m128i unpremultiply4(__m128i 
 
 }  // namespace exact
 
-// Quotients of three channels, limited to 255, as colour pairs
-// rg = R | G << 16 and ba = B | A << 16 (A from p).
-__attribute__((target("avx2"))) inline ColourPairs pairsOf(__m128i b, __m128i g, __m128i r, __m128i p) noexcept {
-    const __m128i most = _mm_set1_epi16(255);
-    const __m128i rg = _mm_min_epi16(_mm_packs_epi32(r, g), most);
-    const __m128i ba = _mm_min_epi16(_mm_packs_epi32(b, _mm_srli_epi32(p, 24)), most);
-    return {_mm_unpacklo_epi16(rg, _mm_srli_si128(rg, 8)), _mm_unpacklo_epi16(ba, _mm_srli_si128(ba, 8))};
-}
-
-namespace exact {
-__attribute__((target("avx2"), noinline)) inline ColourPairs unpremultipliedPairs(__m128i p) noexcept {
-    const __m256d inv = reciprocals(p);
-    return pairsOf(quotient(channel(p, 0), inv), quotient(channel(p, 8), inv), quotient(channel(p, 16), inv), p);
-}
-}  // namespace exact
-
 // unpremultiply4 for processors with AVX2 and FMA, in fewer instructions:
 // byte shuffles pick the channels and interleave the results, the multiply
 // and add are fused (one rounding instead of two keeps y within the same
@@ -247,23 +231,6 @@ __attribute__((target("avx2,fma"))) inline __m128i unpremultiply4(__m128i p, con
                                             _mm_packs_epi32(quotient<2>(p, c), _mm_setzero_si128()));
     const __m128i order = _mm_setr_epi8(0, 4, 8, -1, 1, 5, 9, -1, 2, 6, 10, -1, 3, 7, 11, -1);
     return _mm_or_si128(_mm_shuffle_epi8(planes, order), _mm_and_si128(p, alphaByteMask()));
-}
-
-// As colour pairs: the quotients limited to 255 in float, alpha moved into
-// the high half of ba by a byte shuffle.
-template <int K>
-__attribute__((target("avx2,fma"))) inline __m128i limitedQuotient(__m128i p, const Constants& c) noexcept {
-    const __m128i pick = _mm_setr_epi8(K, -1, -1, -1, K + 4, -1, -1, -1, K + 8, -1, -1, -1, K + 12, -1, -1, -1);
-    const __m128 y = _mm_fmadd_ps(_mm_cvtepi32_ps(_mm_shuffle_epi8(p, pick)), c.scale, c.bias);
-    return _mm_cvttps_epi32(_mm_min_ps(y, _mm_set1_ps(255.0f)));
-}
-
-__attribute__((target("avx2,fma"))) inline ColourPairs unpremultipliedPairs(__m128i p, const std::uint32_t* src) noexcept {
-    const Constants c = constants(src);
-    if (c.exactOnly) return exact::unpremultipliedPairs(p);
-    const __m128i alphaHigh = _mm_setr_epi8(-1, -1, 3, -1, -1, -1, 7, -1, -1, -1, 11, -1, -1, -1, 15, -1);
-    return {_mm_or_si128(limitedQuotient<2>(p, c), _mm_slli_epi32(limitedQuotient<1>(p, c), 16)),
-            _mm_or_si128(limitedQuotient<0>(p, c), _mm_shuffle_epi8(p, alphaHigh))};
 }
 
 }  // namespace fused
