@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_boolean_algebra.h>
 
@@ -58,6 +60,53 @@ void sweepPackedCoverage(Graphics& g, Renderer& ren) {
         return;
     }
     sweepCoverage(g, ren);
+}
+
+namespace sweepdetail {
+
+// A hint to fetch the cache line at p. An asm statement on x86: GCC drops a
+// loop of __builtin_prefetch calls inside the sweep loop as having no effect.
+inline void prefetchLine(const char* p) noexcept {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    __asm__ volatile("prefetcht0 %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p, 1);
+#endif
+}
+
+// Asks for the cache lines of the next row under this row's spans: a thin
+// shape's next row lies mostly under this one, and its first touch would
+// otherwise wait on memory while nothing else is in flight.
+template <class Scanline, class Pixels>
+void prefetchRowBelow(const Scanline& line, const Pixels& pixels) noexcept {
+    const int below = line.y() + 1;
+    if (below >= int(pixels.height())) return;
+    const char* row = reinterpret_cast<const char*>(pixels.row_ptr(below));
+    auto span = line.begin();
+    for (unsigned n = line.num_spans(); n; --n, ++span) {
+        const int len = span->len < 0 ? -span->len : span->len;
+        const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(row + std::ptrdiff_t(span->x) * 4) & ~std::uintptr_t(63);
+        const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(row + (std::ptrdiff_t(span->x) + len) * 4 - 1);
+        for (std::uintptr_t a = first; a <= last; a += 64) prefetchLine(reinterpret_cast<const char*>(a));
+    }
+}
+
+}  // namespace sweepdetail
+
+// sweepPackedCoverage into pixels, asking for each next row's memory while
+// the row before is blended. The same spans in the same order.
+template <class Renderer, class Pixels>
+void sweepPackedCoverage(Graphics& g, Renderer& ren, const Pixels& pixels) {
+    if (!(g.state().flags & CLIP_RECT)) return sweepCoverage(g, ren);
+    Rasterizer& ras = g.rasterizer();
+    PackedScanline& line = g.packedScanline();
+    if (!ras.rewind_scanlines()) return;
+    line.reset(ras.min_x(), ras.max_x());
+    ren.prepare();
+    while (ras.sweep_scanline(line)) {
+        sweepdetail::prefetchRowBelow(line, pixels);
+        ren.render(line);
+    }
 }
 
 // Every touched pixel fully covered: solid fills with anti-aliasing off.
