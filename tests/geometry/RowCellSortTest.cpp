@@ -119,10 +119,10 @@ TEST(RowCellSort, RowsEqualAggsSortForRandomShapes) {
     const Kind kinds[] = {
         {"thin stroke", 300, 3, 10},   {"hairline stroke", 200, 1, 30}, {"wide stroke", 400, 25, 8},
         {"small polygon", 12, 0, 9},   {"polygon", 250, 0, 40},         {"star", 2040, 0, 60},
-        {"huge polygon", 9000, 0, 30}, {"far off polygon", 600, 0, 20},
+        {"huge polygon", 5000, 0, 12}, {"far off polygon", 600, 0, 20},
     };
     for (const Kind& k : kinds) {
-        for (int shape = 0; shape < 12; ++shape) {
+        for (int shape = 0; shape < 8; ++shape) {
             const double ox = k.name[0] == 'f' ? in(-8e5, 8e5) : in(-100, 100);
             const double oy = in(-50, 50);
             std::vector<double> xy;

@@ -20,6 +20,9 @@ constexpr unsigned kSpan = 2048;
 constexpr unsigned kWords = kSpan / 64;
 // Rows of this many cells or fewer keep AGG's sort (insertion for them).
 constexpr unsigned kFewCells = 4;
+// A shape at most this wide orders every row over the shape's own x range
+// (a few words more to read back) instead of finding each row's range first.
+constexpr unsigned kNarrow = 512;
 
 // Orders row[0..n) by x through the bitmap, summing cells at one x; returns
 // the number of cells left. bits is all zero on entry and on return.
@@ -85,15 +88,30 @@ void agg::rasterizer_cells_aa<agg::cell_aa>::sort_cells() {
         m_sorted_y[i].start = start;
         start += v;
     }
-    eachCell([this](cell_aa* c) {
-        sorted_y& row = m_sorted_y[unsigned(c->y - m_min_y)];
-        m_sorted_cells[row.start + row.num] = c;
-        ++row.num;
-    });
+    {
+        // A line's cells come row by row: the place to write stays in a
+        // register while the row does, not in its row entry.
+        cell_aa** sorted = m_sorted_cells.data();
+        sorted_y* rows = &m_sorted_y[0];
+        int y = std::numeric_limits<int>::min();
+        sorted_y* row = nullptr;
+        cell_aa** at = nullptr;
+        eachCell([&](cell_aa* c) {
+            if (c->y != y) {
+                if (row) row->num = unsigned(at - (sorted + row->start));
+                y = c->y;
+                row = rows + unsigned(y - m_min_y);
+                at = sorted + row->start + row->num;
+            }
+            *at++ = c;
+        });
+        if (row) row->num = unsigned(at - (sorted + row->start));
+    }
 
     std::uint64_t bits[kWords];
     std::memset(bits, 0, sizeof bits);
     cell_aa* slot[kSpan];
+    const bool narrow = std::int64_t(m_max_x) - std::int64_t(m_min_x) < std::int64_t(kNarrow);
     for (unsigned i = 0; i < m_sorted_y.size(); ++i) {
         sorted_y& r = m_sorted_y[i];
         if (r.num < 2) continue;
@@ -102,11 +120,14 @@ void agg::rasterizer_cells_aa<agg::cell_aa>::sort_cells() {
             qsort_cells(row, r.num);
             continue;
         }
-        int lo = row[0]->x, hi = lo;
-        for (unsigned k = 1; k < r.num; ++k) {
-            const int x = row[k]->x;
-            lo = x < lo ? x : lo;
-            hi = x > hi ? x : hi;
+        int lo = m_min_x, hi = m_max_x;
+        if (!narrow) {
+            lo = row[0]->x, hi = lo;
+            for (unsigned k = 1; k < r.num; ++k) {
+                const int x = row[k]->x;
+                lo = x < lo ? x : lo;
+                hi = x > hi ? x : hi;
+            }
         }
         const std::uint64_t span = std::uint64_t(std::int64_t(hi) - std::int64_t(lo)) + 1;
         if (span > kSpan) {
