@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_boolean_algebra.h>
@@ -74,9 +74,10 @@ inline void prefetchLine(const char* p) noexcept {
 #endif
 }
 
-// Asks for the cache lines of the next row under this row's spans: a thin
-// shape's next row lies mostly under this one, and its first touch would
-// otherwise wait on memory while nothing else is in flight.
+// Asks for the memory of the next row at both ends of this row's spans: a
+// thin shape's next row lies mostly under this one, and the first touch of
+// each of its spans would otherwise wait on memory with nothing else in
+// flight. Within a long span the hardware's own prefetch keeps up.
 template <class Scanline, class Pixels>
 void prefetchRowBelow(const Scanline& line, const Pixels& pixels) noexcept {
     const int below = line.y() + 1;
@@ -85,28 +86,38 @@ void prefetchRowBelow(const Scanline& line, const Pixels& pixels) noexcept {
     auto span = line.begin();
     for (unsigned n = line.num_spans(); n; --n, ++span) {
         const int len = span->len < 0 ? -span->len : span->len;
-        const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(row + std::ptrdiff_t(span->x) * 4) & ~std::uintptr_t(63);
-        const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(row + (std::ptrdiff_t(span->x) + len) * 4 - 1);
-        for (std::uintptr_t a = first; a <= last; a += 64) prefetchLine(reinterpret_cast<const char*>(a));
+        prefetchLine(row + std::ptrdiff_t(span->x) * 4);
+        if (len > 1) prefetchLine(row + (std::ptrdiff_t(span->x) + len - 1) * 4);
     }
 }
 
 }  // namespace sweepdetail
 
+// A scanline renderer that, before each row, asks for the memory of the row
+// below under the row's spans, then renders as ren does.
+template <class Renderer, class Pixels>
+class PrefetchingRenderer {
+public:
+    PrefetchingRenderer(Renderer& ren, const Pixels& pixels) noexcept : ren_(&ren), pixels_(&pixels) {}
+    void prepare() { ren_->prepare(); }
+    template <class Scanline>
+    void render(const Scanline& line) {
+        sweepdetail::prefetchRowBelow(line, *pixels_);
+        ren_->render(line);
+    }
+
+private:
+    Renderer* ren_;
+    const Pixels* pixels_;
+};
+
 // sweepPackedCoverage into pixels, asking for each next row's memory while
-// the row before is blended. The same spans in the same order.
+// the row before is blended (through a clip path too). The same spans in the
+// same order.
 template <class Renderer, class Pixels>
 void sweepPackedCoverage(Graphics& g, Renderer& ren, const Pixels& pixels) {
-    if (!(g.state().flags & CLIP_RECT)) return sweepCoverage(g, ren);
-    Rasterizer& ras = g.rasterizer();
-    PackedScanline& line = g.packedScanline();
-    if (!ras.rewind_scanlines()) return;
-    line.reset(ras.min_x(), ras.max_x());
-    ren.prepare();
-    while (ras.sweep_scanline(line)) {
-        sweepdetail::prefetchRowBelow(line, pixels);
-        ren.render(line);
-    }
+    PrefetchingRenderer<Renderer, Pixels> prefetching(ren, pixels);
+    sweepPackedCoverage(g, prefetching);
 }
 
 // Every touched pixel fully covered: solid fills with anti-aliasing off.
