@@ -67,7 +67,7 @@ namespace sweepdetail {
 // A hint to fetch the cache line at p. An asm statement on x86: GCC drops a
 // loop of __builtin_prefetch calls inside the sweep loop as having no effect.
 inline void prefetchLine(const char* p) noexcept {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__GNUC__) && (defined(__x86_64__) || (defined(__i386__) && defined(__SSE__)))
     __asm__ volatile("prefetcht0 %0" : : "m"(*p));
 #else
     __builtin_prefetch(p, 1);
