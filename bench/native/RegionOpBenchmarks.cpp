@@ -23,6 +23,8 @@
 #include "BenchJni.h"
 #include "support/Entries.h"
 #include "wyr/core/DataBuffer.h"
+#include "wyr/imageops/RuleCompose.h"
+#include "wyr/imageops/WeightedCompose.h"
 #include "wyr/jni/Handles.h"
 
 #define WYR(name) Java_com_brenk_wyr_internal_WYR_##name
@@ -295,6 +297,22 @@ void BM_FreshTransColor(benchmark::State& state) {
 }
 WYR_FRESH(BM_FreshTransColor);
 
+// Premultiplied with three different colour tables (three composed tables).
+void BM_FreshTransColorPremultiplied(benchmark::State& state) {
+    FreshRegion g{state};
+    std::vector<jbyte> inv(256), half(256), square(256);
+    for (int i = 0; i < 256; ++i) {
+        inv[i] = jbyte(255 - i);
+        half[i] = jbyte(i / 2);
+        square[i] = jbyte(i * i / 255);
+    }
+    runFresh(state, g, [&] {
+        WYR(transColor)(g.jni.env(), nullptr, g.buffer, g.r(), g.jni.bytes(inv), g.jni.bytes(half), g.jni.bytes(square),
+                        nullptr, JNI_TRUE);
+    });
+}
+WYR_FRESH(BM_FreshTransColorPremultiplied);
+
 const std::vector<jfloat> kSepia{0.393f, 0.769f, 0.189f, 0, 0, 0.349f, 0.686f, 0.168f, 0, 0,
                                  0.272f, 0.534f, 0.131f, 0, 0, 0,      0,      0,      1, 0};
 
@@ -317,5 +335,80 @@ void BM_FreshFilterAlpha(benchmark::State& state) {
     runFresh(state, g, [&] { WYR(filterAlpha)(g.jni.env(), nullptr, g.buffer, g.r()); });
 }
 WYR_FRESH(BM_FreshFilterAlpha);
+
+// The byte-moving operations and src-over under the same protocol: the
+// destination is refilled before each timed call; the source (a second
+// buffer holding the same picture) never changes.
+struct FreshPair : FreshRegion {
+    jint from;
+    explicit FreshPair(const benchmark::State& state) : FreshRegion(state) {
+        from = WYR(createDataBuffer)(jni.env(), nullptr, kSide, kSide, 0);
+        wyr::DataBuffer* b = wyr::dataBufferFrom(from);
+        b->renderingBuffer();
+        std::memcpy(b->pixels(), source.data(), std::size_t(kBytes));
+    }
+    ~FreshPair() { WYR(deleteDataBuffer)(jni.env(), nullptr, from); }
+};
+
+void BM_FreshCopyData(benchmark::State& state) {
+    FreshPair g{state};
+    runFresh(state, g, [&] { WYR(copyData)(g.jni.env(), nullptr, g.from, g.buffer, g.r(), g.r()); });
+}
+WYR_FRESH(BM_FreshCopyData);
+
+void BM_FreshSetData(benchmark::State& state) {
+    FreshRegion g{state};
+    // One column short of the whole buffer at full size, so it is a real fill.
+    std::vector<jint> part{0, 0, g.side == kSide ? kSide - 1 : g.side, g.side, kSide, kSide};
+    runFresh(state, g, [&] { WYR(setData)(g.jni.env(), nullptr, g.buffer, g.jni.ints(part), jint(0x80402010)); });
+}
+WYR_FRESH(BM_FreshSetData);
+
+void BM_FreshComposeSrcOver(benchmark::State& state) {
+    FreshPair g{state};
+    runFresh(state, g, [&] { WYR(compose__III_3I_3I)(g.jni.env(), nullptr, 3, g.from, g.buffer, g.r(), g.r()); });
+}
+WYR_FRESH(BM_FreshComposeSrcOver);
+
+// The two compositing kernels side by side (the same vector code in the two-
+// and the three-operand encoding), called directly on the same regions.
+void BM_FreshComposeKernel(benchmark::State& state) {
+    FreshPair g{state};
+    const bool vex = state.range(2) != 0;
+    const auto op = wyr::CompOp(state.range(3));
+    wyr::DataBuffer* from = wyr::dataBufferFrom(g.from);
+    const wyr::Region rs{0, 0, g.side, g.side, kSide, kSide, from->pixels()};
+    const wyr::Region rd{0, 0, g.side, g.side, kSide, kSide, g.pixels};
+    if (vex && !wyr::composeKernels::hasAvx2()) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    runFresh(state, g, [&] { (vex ? wyr::composeKernels::avx2 : wyr::composeKernels::sse2)(op, rs, rd); });
+    state.SetLabel(std::string(vex ? "avx2 " : "sse2 ") + (op == wyr::COMP_OP_SRC_OVER ? "src-over " : "multiply ") +
+                   (state.range(0) == kPhoto ? "photo" : "random") + (g.side < kSide ? " in cache" : ""));
+}
+BENCHMARK(BM_FreshComposeKernel)
+    ->ArgsProduct({{kRandom, kPhoto}, {0, 256}, {0, 1}, {wyr::COMP_OP_SRC_OVER, wyr::COMP_OP_MULTIPLY}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The same for the weighted combination (k = 0.2, 0.5, 0.3, 0.01).
+void BM_FreshWeightsKernel(benchmark::State& state) {
+    FreshPair g{state};
+    const bool vex = state.range(2) != 0;
+    const float k[4] = {0.2f, 0.5f, 0.3f, 0.01f};
+    const wyr::WeightedCompose wc(k);
+    wyr::DataBuffer* from = wyr::dataBufferFrom(g.from);
+    const wyr::Region rs{0, 0, g.side, g.side, kSide, kSide, from->pixels()};
+    const wyr::Region rd{0, 0, g.side, g.side, kSide, kSide, g.pixels};
+    if (vex && !wyr::WeightedCompose::hasAvx2()) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    runFresh(state, g, [&] { vex ? wc.applyAvx2(rs, rd) : wc.applySse2(rs, rd); });
+    state.SetLabel(std::string(vex ? "avx2 " : "sse2 ") + (state.range(0) == kPhoto ? "photo" : "random") +
+                   (g.side < kSide ? " in cache" : ""));
+}
+BENCHMARK(BM_FreshWeightsKernel)->ArgsProduct({{kRandom, kPhoto}, {0, 256}, {0, 1}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Channel tables, the sRGB conversions and the alpha filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "imageops/RegionFixture.h"
@@ -198,5 +199,35 @@ TEST(ApplyLut, LargePremultipliedRegionsGiveTheTablesBytes) {
                       JNI_TRUE);
         for (std::size_t i = 0; i < pixels.size(); ++i)
             ASSERT_EQ(buf.data().pixels()[i], looked(pixels[i], t, true)) << std::hex << pixels[i];
+    }
+}
+
+// Large premultiplied regions take the opaque shortcut only when a sample
+// finds enough opaque pixels; both choices must give the tables' bytes. Here
+// every (alpha, colour) pair sits between opaque pixels (half the region
+// opaque: the shortcut), and the same pairs alone (1 in 256 opaque: none).
+TEST(ApplyLut, PremultipliedRegionsGiveTheTablesBytesWithAndWithoutTheOpaqueShortcut) {
+    for (bool interleaved : {true, false}) {
+        std::vector<std::uint32_t> pixels;
+        Lcg rng(99);
+        for (unsigned a = 0; a < 256; ++a)
+            for (unsigned c = 0; c < 256; ++c) {
+                pixels.push_back((a << 24) | (c << 16) | (((c * 7) & 0xFF) << 8) | (255 - c));
+                if (interleaved) pixels.push_back(0xFF000000u | (rng.next() & 0xFFFFFFu));
+            }
+        const int width = 512, height = int(pixels.size() / width);
+        for (jboolean toSrgb : {JNI_FALSE, JNI_TRUE}) {
+            const std::uint8_t* lut = toSrgb ? linearToSrgbTable : srgbToLinearTable;
+            const std::uint8_t* const t[4] = {lut, lut, lut, nullptr};
+            FakeJni jni;
+            PixelBuffer buf(jni, width, height);
+            buf.allocate();
+            std::copy(pixels.begin(), pixels.end(), buf.data().pixels());
+            WYR(applyLut)(jni.env(), nullptr, buf.handle, RegionArg({0, 0, width, height, width, height}).in(jni), toSrgb,
+                          JNI_TRUE);
+            for (std::size_t i = 0; i < pixels.size(); ++i)
+                ASSERT_EQ(buf.data().pixels()[i], looked(pixels[i], t, true))
+                    << std::hex << pixels[i] << (interleaved ? " interleaved" : " alone");
+        }
     }
 }

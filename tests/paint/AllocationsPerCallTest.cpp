@@ -3,9 +3,11 @@
 // thread only, so the count is exact and does not depend on timing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "geometry/GeoFixture.h"
+#include "paint/ImageFixture.h"
 #include "paint/PaintFixture.h"
 #include "support/FailingAllocation.h"
 
@@ -361,6 +363,145 @@ TEST(AllocationsPerCall, DashedLinePatternsAllocateNoMoreThanSolidOnes) {
         perCall[dashed] = allocationsAfterWarmUp([&](int) { WYR(drawPolyline)(c.env(), nullptr, c.graphics, 5, jx, jy); });
     }
     EXPECT_LE(perCall[1], perCall[0]) << "solid " << perCall[0] << ", dashed " << perCall[1];
+}
+
+
+// What one call needs besides the canvas: arrays made before counting.
+struct Inputs {
+    ImageCanvas& k;
+    jint source;  // a 24 x 10 image
+    jintArray xs, ys;
+    jdoubleArray geo[5], radial, transforms[5], anchors[5];
+    jintArray stops, colors, awtInfo, awtPixels;
+    jbyteArray clipTypes;
+    jdoubleArray clipCoords;
+};
+
+struct PaintCase {
+    const char* what;
+    // Run once before the calls (the paint, the hints, the clip).
+    void (*setup)(Inputs&);
+    void (*call)(Inputs&, int);
+    // Allocations in the five calls after warm-up: 0, or at most what the
+    // stages below the paint still make (named above the table).
+    long inFiveCalls;
+};
+
+void linearGradient(Inputs& in, int i) {
+    WYR(setGradient)(in.k.env(), nullptr, in.k.graphics, 2, i % 3, in.geo[i], in.stops, in.colors, nullptr);
+}
+void radialGradient(Inputs& in, int i) {
+    WYR(setGradient)(in.k.env(), nullptr, in.k.graphics, 1, 1, in.radial, in.stops, in.colors, in.transforms[i]);
+}
+void texture(Inputs& in, int i) {
+    WYR(setTexture)(in.k.env(), nullptr, in.k.graphics, in.source, in.anchors[i], 0x101);
+}
+void linePattern(Inputs& in, int i) {
+    WYR(setLinePattern)(in.k.env(), nullptr, in.k.graphics, in.source, i, 0, 0);
+}
+void polygon(Inputs& in, int) { WYR(fillPolygon)(in.k.env(), nullptr, in.k.graphics, 5, in.xs, in.ys); }
+void polyline(Inputs& in, int) { WYR(drawPolyline)(in.k.env(), nullptr, in.k.graphics, 5, in.xs, in.ys); }
+void clipPath(Inputs& in) {
+    WYR(setClip)(in.k.env(), nullptr, in.k.graphics, 4, in.clipTypes, in.clipCoords, JNI_TRUE);
+}
+void drawSource(Inputs& in, int i) {
+    WYR(drawImage)(in.k.env(), nullptr, in.k.graphics, in.source, in.transforms[i]);
+}
+
+// Five calls, each with other values than the last, warm up; the same five
+// again are counted.
+long countAfterWarmUp(Inputs& in, const PaintCase& k) {
+    if (k.setup) k.setup(in);
+    for (int i = 0; i < 5; ++i) k.call(in, i);
+    AllocationCount counted;
+    for (int i = 0; i < 5; ++i) k.call(in, i);
+    return counted.count();
+}
+
+// Paint setters with a new value every call, fills and strokes with gradient,
+// texture and line-pattern paint, and image drawing, each under transforms
+// that change every call. What still allocates is bounded here, so that it
+// can only go down (the bound is the count in five calls): through a clip
+// path the sweep builds its clip rasterizer and scanlines per call (12); an
+// image draw or texture fill makes its row reader (1), its row window when
+// rows are faded or converted (1), and the direct image renderers their span
+// buffers (1).
+TEST(AllocationsPerCall, PaintSettersPaintedFillsAndImagesAfterWarmUp) {
+    const PaintCase cases[] = {
+        {"setGradient, linear, new geometry every call", nullptr, linearGradient, 0},
+        {"setGradient, radial, new transform every call", nullptr, radialGradient, 0},
+        {"setTexture, new anchor every call", nullptr, texture, 0},
+        {"setLinePattern, new values every call", nullptr, linePattern, 0},
+        {"setPaint and setGradient in turn", nullptr, [](Inputs& in, int i) {
+             if (i & 1) WYR(setPaint)(in.k.env(), nullptr, in.k.graphics, jint(0xFF102030 + i));
+             else linearGradient(in, i);
+         }, 0},
+        {"setPaint, setTexture and setLinePattern in turn", nullptr, [](Inputs& in, int i) {
+             if (i % 3 == 0) WYR(setPaint)(in.k.env(), nullptr, in.k.graphics, jint(0xFF102030 + i));
+             else if (i % 3 == 1) texture(in, i);
+             else linePattern(in, i);
+         }, 0},
+        {"fillPolygon, solid, through a clip path", clipPath, polygon, 60},
+        {"drawPolyline, solid, through a clip path", clipPath, polyline, 60},
+        {"fillPolygon, linear gradient", [](Inputs& in) { linearGradient(in, 1); }, polygon, 0},
+        {"fillPolygon, radial gradient", [](Inputs& in) { radialGradient(in, 1); }, polygon, 0},
+        {"fillPolygon, gradient through a clip path",
+         [](Inputs& in) { linearGradient(in, 2); clipPath(in); }, polygon, 60},
+        {"fillPolygon, texture", [](Inputs& in) { texture(in, 3); }, polygon, 10},
+        {"fillRect, texture", [](Inputs& in) { texture(in, 0); },
+         [](Inputs& in, int i) { WYR(fillRect)(in.k.env(), nullptr, in.k.graphics, 3 + i, 5, 90, 70); }, 5},
+        {"drawPolyline, gradient", [](Inputs& in) { linearGradient(in, 1); }, polyline, 0},
+        {"drawPolyline, line pattern", [](Inputs& in) { linePattern(in, 0); }, polyline, 5},
+        {"drawPolyline, line pattern, bilinear",
+         [](Inputs& in) { linePattern(in, 0); in.k.hintInterpolation(2); }, polyline, 5},
+        {"drawPolyline, line pattern through a clip path",
+         [](Inputs& in) { linePattern(in, 0); clipPath(in); }, polyline, 5},
+        {"fillPolygon, line pattern", [](Inputs& in) { linePattern(in, 0); }, polygon, 10},
+        {"drawImage, identity", nullptr, [](Inputs& in, int) {
+             WYR(drawImage)(in.k.env(), nullptr, in.k.graphics, in.source, nullptr); }, 5},
+        {"drawImage, transforms", nullptr, drawSource, 11},
+        {"drawImage, transforms, bilinear", [](Inputs& in) { in.k.hintInterpolation(2); }, drawSource, 5},
+        {"drawImage, transforms, extra alpha", [](Inputs& in) { in.k.composite(3, 0.5f); }, drawSource, 19},
+        {"drawImage, transforms, clip path", clipPath, drawSource, 71},
+        {"drawImage, transforms, dst-over", [](Inputs& in) { in.k.composite(4); }, drawSource, 5},
+        {"fillPolygon, texture, dst-over", [](Inputs& in) { texture(in, 3); in.k.composite(4); }, polygon, 5},
+        {"drawAWTImage, int ARGB", nullptr, [](Inputs& in, int i) {
+             WYR(drawAWTImage__I_3I_3D_3I)(in.k.env(), nullptr, in.k.graphics, in.awtInfo, in.transforms[i],
+                                           in.awtPixels); }, 11},
+    };
+    for (const PaintCase& k : cases) {
+        ImageCanvas c(160, 120);
+        ImageCanvas src(24, 10);
+        src.fill([](int x, int y) { return patternPixel(x, y); });
+        std::vector<jint> xs = {10, 150, 60, 155, 20}, ys = {5, 40, 110, 90, 100};
+        std::vector<std::vector<double>> geo = {{0, 0, 50, 20}, {10, 0, 90, 60}, {0, 5, 30, 100}, {3, 3, 140, 9},
+                                                {20, 20, 21, 80}};
+        std::vector<double> radial = {60, 50, 100, 70, 50, 40};
+        std::vector<std::vector<double>> ms = {{1, 0, 0, 1, 3, 4}, {1.5, 0, 0, 2, 5, 1}, {0.8, 0.4, -0.4, 0.8, 30, 2},
+                                               {1, 0, 0, 1, 7.5, 0.25}, {3, 0, 0, 3, 0, 0}};
+        std::vector<jint> stops = {0, 100, 200, 255}, colors = {jint(0xFF0000FF), jint(0x80FF0000), jint(0xFF00FF00), jint(0x40000000)};
+        std::vector<jint> info = {0, 8, 6, 32, 32, 0, 2}, px(48, jint(0x80FF8040));
+        JPath clip;
+        clip.move(10, 10).cubic(200, 0, -40, 160, 150, 110).line(20, 100).close();
+        Inputs in{c, src.image, c.jni.ints(xs), c.jni.ints(ys), {}, c.jni.doubles(radial), {}, {},
+                  c.jni.ints(stops), c.jni.ints(colors), c.jni.ints(info), c.jni.ints(px),
+                  c.jni.bytes(clip.types), c.jni.doubles(clip.coords)};
+        for (int i = 0; i < 5; ++i) {
+            in.geo[i] = c.jni.doubles(geo[i]);
+            in.transforms[i] = c.jni.doubles(ms[i]);
+            in.anchors[i] = c.jni.doubles(ms[(i + 2) % 5]);
+        }
+        c.jni.reserveEvents(256);
+        const long n = countAfterWarmUp(in, k);
+        if (k.inFiveCalls == 0) {
+            EXPECT_EQ(n, 0) << k.what;
+        } else {
+            EXPECT_LE(n, k.inFiveCalls) << k.what;
+        }
+        if (std::strncmp(k.what, "set", 3) != 0) {
+            EXPECT_GT(changedPixels(c, 160, 120), 0) << k.what;
+        }
+    }
 }
 
 }  // namespace

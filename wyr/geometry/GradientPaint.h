@@ -10,6 +10,8 @@
 
 namespace wyr {
 
+class GraphicsState;
+
 // Gradient shapes.
 constexpr int GRADIENT_RADIAL = 1;
 constexpr int GRADIENT_LINEAR = 2;
@@ -52,6 +54,16 @@ public:
     // Null when the arguments can not make a gradient (non-finite geometry or
     // transform, no stops) or an allocation fails: the paint in force stays.
     static GradientPaint* create(const GradientSpec& spec) noexcept;
+    // Puts the gradient into a state's paint slot, allocating only where it
+    // must: a gradient equal to the one in force keeps it, and a gradient
+    // held by this slot alone (no clone shares it, no weak reference watches
+    // it) takes the new values in place, its stop arrays reused while they
+    // are long enough. Otherwise a new paint is installed. Arguments that can
+    // not make a gradient, or memory that can not be had, leave the slot as
+    // it was.
+    // Another kind in force: the state's spare gradient, if any, takes the
+    // values in place (GraphicsState::replacePaint).
+    static void setInState(GraphicsState& state, const GradientSpec& spec) noexcept;
 
     int kind() const noexcept override { return PAINT_GRADIENT; }
 
@@ -70,7 +82,20 @@ public:
     static int cycleFromJava(std::int32_t code) noexcept;
 
 private:
+    // What the geometry and the cycle make of a gradient.
+    struct Placement {
+        int type = GRADIENT_LINEAR;
+        int cycle = CYCLE_PAD;
+        agg::trans_affine matrix;
+        GradientFocus focus;
+        bool hasFocus = false;
+    };
+
     GradientPaint() noexcept = default;
+    static bool placementOf(const GradientSpec& spec, Placement& out) noexcept;
+    bool sameAs(const Placement& p, const GradientSpec& spec) const noexcept;
+    // False (and nothing changed) when the stop arrays must grow and can not.
+    bool assign(const Placement& p, const GradientSpec& spec) noexcept;
 
     int type_ = GRADIENT_LINEAR;
     int cycle_ = CYCLE_PAD;
@@ -78,6 +103,7 @@ private:
     GradientFocus focus_;
     bool hasFocus_ = false;
     int count_ = 0;
+    int capacity_ = 0;  // entries the stop arrays hold
     std::unique_ptr<std::int32_t[]> stops_;
     std::unique_ptr<StraightColor[]> colors_;
 };

@@ -60,9 +60,36 @@ GraphicsState::GraphicsState(const GraphicsState& other)
 }
 
 GraphicsState::~GraphicsState() {
+    for (Paint* p : sparePaints)
+        if (p) p->release();
     if (composite) composite->release();
     if (stroke) stroke->release();
     if (paint) paint->release();
+}
+
+void GraphicsState::replacePaint(Paint* fresh) noexcept {
+    Paint* old = paint;
+    paint = fresh;
+    if (!old || old == fresh) {
+        if (old) old->release();
+        return;
+    }
+    const int k = old->kind();
+    if (k >= 0 && k < int(sizeof sparePaints / sizeof *sparePaints) && old->refCount() == 1 &&
+        !old->hasLifeToken()) {
+        old->letGoOfSources();
+        if (sparePaints[k]) sparePaints[k]->release();
+        sparePaints[k] = old;
+        return;
+    }
+    old->release();
+}
+
+Paint* GraphicsState::takeSparePaint(int kind) noexcept {
+    if (kind < 0 || kind >= int(sizeof sparePaints / sizeof *sparePaints)) return nullptr;
+    Paint* p = sparePaints[kind];
+    sparePaints[kind] = nullptr;
+    return p;
 }
 
 void GraphicsState::setHintBits(int key, int value) noexcept {

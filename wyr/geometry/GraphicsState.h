@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <agg_path_storage.h>
 #include <agg_trans_affine.h>
@@ -17,6 +18,13 @@ struct ClipBox {
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     // Nothing can be drawn through an inverted or zero-sized box (NaN included).
     bool empty() const noexcept { return !(x1 <= x2) || !(y1 <= y2) || x1 == x2 || y1 == y2; }
+};
+
+// Drawing machinery a paint keeps from one call to the next (buffers that
+// keep their capacity), made by the first call that needs it. Belongs to one
+// state: a copy of the state starts without it.
+struct KeptPaintStages {
+    virtual ~KeptPaintStages() = default;
 };
 
 // Everything a Graphics draws with: transform, clip, paint, stroke, composite,
@@ -38,6 +46,16 @@ public:
     unsigned hint(int key) const noexcept;
 
     void setTransform(const double m[6]) noexcept;
+
+    // Installs fresh, for which a reference has been taken, as the paint. The
+    // paint it replaces, when held by this state alone, is kept as the spare
+    // of its kind (letGoOfSources) instead of freed, so that code switching
+    // between a colour and a gradient or texture rebuilds the spare in place
+    // rather than allocating.
+    void replacePaint(Paint* fresh) noexcept;
+    // The spare paint of a kind, taken out (its reference now the caller's),
+    // or null.
+    Paint* takeSparePaint(int kind) noexcept;
     unsigned transformType() noexcept;
 
     std::uint32_t hints = 0;
@@ -50,6 +68,13 @@ public:
     int clipFillRule = FILL_NON_ZERO;
     agg::trans_affine transform;
     int fillRule = FILL_NON_ZERO;
+    // Line-pattern strokes: the pattern buffer, the outline rasterizer and
+    // the run of points (PatternLines.cpp).
+    std::unique_ptr<KeptPaintStages> patternLineStages;
+    // Gradient and image sweeps: their colour span buffers (PaintSpans.h).
+    std::unique_ptr<KeptPaintStages> spanStages;
+    // One parked paint per kind (replacePaint), each holding a reference.
+    Paint* sparePaints[4] = {};
 };
 
 }  // namespace wyr

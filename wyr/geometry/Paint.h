@@ -15,6 +15,10 @@ constexpr int PAINT_LINE_PATTERN = 3;
 class Paint : public StateObject {
 public:
     virtual int kind() const noexcept = 0;
+    // Kept as a state's spare (see GraphicsState::replacePaint): lets go of
+    // the objects it refers to (a texture's image), to be given values again
+    // before it is used.
+    virtual void letGoOfSources() noexcept {}
 };
 
 }  // namespace wyr

@@ -80,8 +80,9 @@ void keepPremultiplied(std::uint8_t* out) noexcept {
 
 // Opaque pixels, most of a real picture, take the placed tables (row 255 of
 // a composed table is the table itself), which stay in the first-level cache
-// where the 64 K composed tables do not.
-template <bool AlphaTable>
+// where the 64 K composed tables do not. On mostly translucent pictures the
+// test costs more than it saves; there every pixel reads the composed tables.
+template <bool AlphaTable, bool OpaqueShortcut>
 void composedRows(const Region& r, const PlacedTables& placed, const std::uint8_t* red, const std::uint8_t* green,
                   const std::uint8_t* blue) noexcept {
     for (int j = 0; j < r.height; ++j) {
@@ -90,7 +91,7 @@ void composedRows(const Region& r, const PlacedTables& placed, const std::uint8_
         for (int i = 0; i < n; ++i) {
             const std::uint32_t v = p[i];
             const std::uint32_t alpha = AlphaTable ? placed.a[v >> 24] : v & 0xFF000000u;
-            if (v >= 0xFF000000u) {
+            if (OpaqueShortcut && v >= 0xFF000000u) {
                 p[i] = alpha | placed.r[(v >> 16) & 0xFF] | placed.g[(v >> 8) & 0xFF] | placed.b[v & 0xFF];
                 continue;
             }
@@ -99,6 +100,29 @@ void composedRows(const Region& r, const PlacedTables& placed, const std::uint8_
                    blue[alphaRow | (v & 0xFF)];
         }
     }
+}
+
+// Whether at least one pixel in eight of a sample spread over the region
+// (32 rows, 32 columns each, shifted from row to row so that no regular
+// pattern of the picture hides from it) is opaque: then the shortcut pays.
+bool mostlyOpaqueEnough(const Region& r) noexcept {
+    constexpr int kSamples = 32;
+    int opaque = 0;
+    for (int sj = 0; sj < kSamples; ++sj) {
+        const std::uint32_t* p = r.row(int(std::int64_t(r.height) * sj / kSamples));
+        for (int si = 0; si < kSamples; ++si) {
+            const int i = int((std::int64_t(r.width) * si / kSamples + 5 * sj) % r.width);
+            opaque += p[i] >= 0xFF000000u;
+        }
+    }
+    return opaque * 8 >= kSamples * kSamples;
+}
+
+template <bool AlphaTable>
+void composedRows(const Region& r, const PlacedTables& placed, const std::uint8_t* red, const std::uint8_t* green,
+                  const std::uint8_t* blue) noexcept {
+    if (mostlyOpaqueEnough(r)) composedRows<AlphaTable, true>(r, placed, red, green, blue);
+    else composedRows<AlphaTable, false>(r, placed, red, green, blue);
 }
 
 // False when the region is small or memory is short; then nothing is done.

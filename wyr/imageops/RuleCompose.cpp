@@ -6,8 +6,12 @@
 #include <emmintrin.h>
 #endif
 
+#include "wyr/core/CpuFeatures.h"
 #include "wyr/core/LookupTables.h"
 #include "wyr/imageops/ByteMath.h"
+
+// Inlined into each kernel at the bottom, so that each gets its own encoding.
+#define WYR_INLINE inline __attribute__((always_inline))
 
 namespace wyr {
 
@@ -69,7 +73,7 @@ inline std::uint32_t composeOne(std::uint32_t s, std::uint32_t d) noexcept {
 #if defined(__SSE2__)
 // Four pixels of src_over: M(255 - Sa, D) + S, saturated at 255, and the
 // destination kept where the source is fully transparent.
-inline __m128i srcOver4(__m128i s, __m128i d) noexcept {
+WYR_INLINE __m128i srcOver4(__m128i s, __m128i d) noexcept {
     const __m128i all = _mm_set1_epi16(255);
     const __m128i slo = widenLow(s), shi = widenHigh(s);
     const __m128i lo = _mm_add_epi16(mul8x16(widenLow(d), _mm_sub_epi16(all, alphaLanes(slo))), slo);
@@ -79,7 +83,7 @@ inline __m128i srcOver4(__m128i s, __m128i d) noexcept {
     return select(clear, d, out);
 }
 
-void srcOverRow(const std::uint32_t* s, std::uint32_t* d, int n) noexcept {
+WYR_INLINE void srcOverRow(const std::uint32_t* s, std::uint32_t* d, int n) noexcept {
     int i = 0;
     const __m128i alpha = alphaByteMask();
     for (; i + 4 <= n; i += 4) {
@@ -101,7 +105,7 @@ void srcOverRow(const std::uint32_t* s, std::uint32_t* d, int n) noexcept {
 // src_in and src_out need no special cases: M(255, S) = S and M(0, S) = 0. In
 // the alpha lane darken's and lighten's colour formula is their alpha formula.
 template <CompOp Op>
-inline __m128i rule2(__m128i s, __m128i d) noexcept {
+WYR_INLINE __m128i rule2(__m128i s, __m128i d) noexcept {
     const __m128i all = _mm_set1_epi16(255);
     const __m128i sa = alphaLanes(s), da = alphaLanes(d);
     const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
@@ -129,7 +133,7 @@ inline __m128i rule2(__m128i s, __m128i d) noexcept {
 }
 
 template <CompOp Op>
-void ruleRow(const std::uint32_t* s, std::uint32_t* d, int n) noexcept {
+WYR_INLINE void ruleRow(const std::uint32_t* s, std::uint32_t* d, int n) noexcept {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
@@ -142,7 +146,7 @@ void ruleRow(const std::uint32_t* s, std::uint32_t* d, int n) noexcept {
 #endif
 
 template <CompOp Op>
-void composeRows(const Region& src, const Region& dst, int w, int h) noexcept {
+WYR_INLINE void composeRows(const Region& src, const Region& dst, int w, int h) noexcept {
     for (int j = 0; j < h; ++j) {
         const std::uint32_t* s = src.row(j);
         std::uint32_t* d = dst.row(j);
@@ -192,7 +196,9 @@ std::uint32_t composePixel(CompOp op, std::uint32_t s, std::uint32_t d) noexcept
     }
 }
 
-void composeRegions(CompOp op, const Region& src, const Region& dst) noexcept {
+namespace {
+
+WYR_INLINE void composeBody(CompOp op, const Region& src, const Region& dst) noexcept {
     const int w = std::min(src.width, dst.width), h = std::min(src.height, dst.height);
     switch (op) {
         case COMP_OP_SRC_OVER: return composeRows<COMP_OP_SRC_OVER>(src, dst, w, h);
@@ -206,6 +212,31 @@ void composeRegions(CompOp op, const Region& src, const Region& dst) noexcept {
         case COMP_OP_LIGHTEN: return composeRows<COMP_OP_LIGHTEN>(src, dst, w, h);
         default: return;
     }
+}
+
+}  // namespace
+
+namespace composeKernels {
+
+void sse2(CompOp op, const Region& src, const Region& dst) noexcept { composeBody(op, src, dst); }
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+// The same instructions in their three-operand encoding: the two-operand
+// loops spend a good part of their instructions copying registers.
+__attribute__((target("avx2"))) void avx2(CompOp op, const Region& src, const Region& dst) noexcept {
+    composeBody(op, src, dst);
+}
+bool hasAvx2() noexcept { return cpuHasAvx2(); }
+#else
+void avx2(CompOp op, const Region& src, const Region& dst) noexcept { composeBody(op, src, dst); }
+bool hasAvx2() noexcept { return false; }
+#endif
+
+}  // namespace composeKernels
+
+void composeRegions(CompOp op, const Region& src, const Region& dst) noexcept {
+    if (composeKernels::hasAvx2()) composeKernels::avx2(op, src, dst);
+    else composeKernels::sse2(op, src, dst);
 }
 
 }  // namespace wyr

@@ -18,6 +18,13 @@ public:
     // The overlap (min width x min height) of the two regions into dst.
     void apply(const Region& src, const Region& dst) const noexcept;
 
+    // The kernels apply chooses between: the same vector code, applyAvx2 in
+    // the three-operand encoding where hasAvx2() (elsewhere it is applySse2's
+    // code). The same bytes; exposed for the tests.
+    void applySse2(const Region& src, const Region& dst) const noexcept;
+    void applyAvx2(const Region& src, const Region& dst) const noexcept;
+    static bool hasAvx2() noexcept;
+
     std::uint32_t pixel(std::uint32_t s, std::uint32_t d) const noexcept;
     int weight(int i) const noexcept { return k_[i]; }
 

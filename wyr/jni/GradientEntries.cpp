@@ -2,7 +2,6 @@
 #include <cstdint>
 
 #include "wyr/geometry/GradientPaint.h"
-#include "wyr/geometry/StateSlot.h"
 #include "wyr/jni/EntryPoint.h"
 
 using namespace wyr;
@@ -32,5 +31,5 @@ WYR_ENTRY(void, setGradient)(JNIEnv* env, jclass, jint graphics, jint type, jint
     spec.count = int(n);
     spec.transform = arrays.present(t) ? arrays.data<const double>(t) : nullptr;
     // Built while pinned (it copies the stops and colours).
-    install(g->state().paint, GradientPaint::create(spec));
+    GradientPaint::setInState(g->state(), spec);
 }

@@ -1,7 +1,5 @@
 // Line patterns.
-#include <new>
 
-#include "wyr/geometry/StateSlot.h"
 #include "wyr/jni/EntryPoint.h"
 #include "wyr/paint/LinePattern.h"
 
@@ -12,5 +10,5 @@ WYR_ENTRY(void, setLinePattern)(JNIEnv*, jclass, jint graphics, jint image, jdou
     Graphics* g = graphicsFrom(graphics);
     NativeImage* source = nativeImageFrom(image);
     if (!g || !source) return;
-    install(g->state().paint, new (std::nothrow) LinePattern(source, value1, value2, value3));
+    LinePattern::setInState(g->state(), source, value1, value2, value3);
 }

@@ -1,8 +1,6 @@
 // Texture paint.
 #include <cstring>
-#include <new>
 
-#include "wyr/geometry/StateSlot.h"
 #include "wyr/jni/EntryPoint.h"
 #include "wyr/paint/TexturePaint.h"
 
@@ -22,5 +20,5 @@ WYR_ENTRY(void, setTexture)(JNIEnv* env, jclass, jint graphics, jint image, jdou
         if (pins.present(t)) std::memcpy(anchor, pins.data<jdouble>(t), sizeof anchor);
     }
     const auto bits = static_cast<unsigned>(repeat);
-    install(g->state().paint, new (std::nothrow) TexturePaint(source, anchor, int((bits >> 8) & 0xF), int(bits & 0xF)));
+    TexturePaint::setInState(g->state(), source, anchor, int((bits >> 8) & 0xF), int(bits & 0xF));
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+
+#include "wyr/paint/BlendModeTables.h"
 
 namespace wyr {
 
@@ -98,6 +101,120 @@ struct HardLight {
         return lightBranch(2 * sc < sa, sc, sa, dc, da);
     }
     static unsigned alpha(unsigned sa, unsigned da) noexcept { return unionAlpha(sa, da); }
+};
+
+// Colour dodge, colour burn and soft light. They put the source itself
+// (scaled by the coverage, unlimited) on a target without alpha, as the
+// floating-point rules do; elsewhere the alpha is the union's and each
+// colour is limited to it. Each rule splits in two steps: source() holds
+// what depends on one source channel and the coverage only (a run of one
+// colour computes it once), byte() gives one target channel's result.
+template <class Rule>
+struct SourceOnClear {
+    static void blend(std::uint8_t* p, unsigned r, unsigned g, unsigned b, unsigned a, unsigned cover) noexcept {
+        const unsigned sa = a * cover;
+        if (sa == 0) return;
+        const unsigned da = p[3];
+        const unsigned s[3] = {b, g, r};
+        if (da == 0) {
+            for (int i = 0; i < 3; ++i) p[i] = std::uint8_t((s[i] * cover + 127) / 255);
+            p[3] = std::uint8_t((sa + 127) / 255);
+            return;
+        }
+        const unsigned outA = std::min(255u, div2(unionAlpha(sa, da)));
+        for (int i = 0; i < 3; ++i) p[i] = std::uint8_t(Rule::byte(Rule::source(s[i], a, cover), p[i], da, outA));
+        p[3] = std::uint8_t(outA);
+    }
+};
+
+// A float above every term below: in dodge a factor that makes the
+// quotient exceed any Sa.Da unless the target colour is zero.
+constexpr float kHuge = 1073741824.0f;  // 2^30
+// Whole numbers up to here are exact in a float; a term capped there
+// already exceeds 255^3, so its result is the alpha either way.
+constexpr float kExactLimit = 16777216.0f;  // 2^24
+
+// Dodge: Sa.Da.min(1, Dca/Da.Sa/(Sa - Sca)) + Sca.(1 - Da) + Dca.(1 - Sa)
+// for Sca < Sa; Sa.Da + ... for Sca >= Sa unless Dca is 0. Times 255^3, the
+// first term is min(Sa.Da, Dca.k) with k = cover.a^2/(a - c): the coverage
+// cancels from the quotient, so the divisor is a byte and comes from the
+// reciprocal table. Only that term is a float (its product once rounded,
+// then cut to a whole number); the rest is the integer sum of the other
+// rules, so the result is within half a level of the equation plus the
+// float's error (below 1/1000 of a level).
+struct ColorDodge {
+    struct Source {
+        unsigned sc, sa;  // channel and alpha times the coverage
+        float k;
+    };
+    static Source source(unsigned c, unsigned a, unsigned cover) noexcept {
+        const float k = c < a ? float(cover * a * a) * reciprocalTable[a - c] : kHuge;
+        return Source{c * cover, a * cover, k};
+    }
+    static unsigned byte(const Source& s, unsigned dc, unsigned da, unsigned outA) noexcept {
+        const unsigned t = unsigned(std::min(float(s.sa * da), float(dc) * s.k));
+        return std::min(outA, div2(t + s.sc * (255 - da) + dc * (kFull - s.sa)));
+    }
+};
+
+// Burn: Sa.Da.(1 - min(1, (1 - Dca/Da).Sa/Sca)) + Sca.(1 - Da) + Dca.(1 - Sa)
+// for Sca > 0; for Sca = 0, Sa.Da + Dca.(1 - Sa) where Dca > Da, else
+// Dca.(1 - Sa). Times 255^3 the first term is Sa.Da - min(Sa.Da, (Da - Dca).k)
+// with k = cover.a^2/c (the coverage cancels again). Da - Dca is negative
+// only for a colour above its alpha; the term is then capped.
+struct ColorBurn {
+    struct Source {
+        unsigned sc, sa;
+        float k;
+        bool none;  // no source colour
+    };
+    static Source source(unsigned c, unsigned a, unsigned cover) noexcept {
+        const float k = c > 0 ? float(cover * a * a) * reciprocalTable[c] : 0.0f;
+        return Source{c * cover, a * cover, k, c == 0};
+    }
+    static unsigned byte(const Source& s, unsigned dc, unsigned da, unsigned outA) noexcept {
+        unsigned t;
+        if (s.none) {
+            t = dc > da ? s.sa * da : 0;
+        } else {
+            const float sada = float(s.sa * da);
+            t = unsigned(std::min(sada - std::min(sada, float(int(da) - int(dc)) * s.k), kExactLimit));
+        }
+        return std::min(outA, div2(t + s.sc * (255 - da) + dc * (kFull - s.sa)));
+    }
+};
+
+// Soft light in single precision, with the floating-point rule's three
+// branches (2.Sca <= Sa; 4.Dca <= Da; else a square root):
+//   Dca.Sa - (Sa.Da - 2.Sca.Da).Dca.Sa.(Sa.Da - Dca.Sa) + rest
+//   Dca.Sa + (2.Sca.Da - Sa.Da).((((16.Dca.Sa - 12).Dca.Sa + 4).Dca.Da) - Dca.Da) + rest
+//   Dca.Sa + (2.Sca.Da - Sa.Da).((Dca.Sa)^0.5 - Dca.Sa) + rest
+// with rest = Sca.(1 - Da) + Dca.(1 - Sa). Every step is one correctly
+// rounded single-precision operation (the square root too, one instruction),
+// so a vector loop doing the same steps gives the same bytes.
+struct SoftLight {
+    struct Source {
+        float sc, sa;  // channel and alpha times the coverage
+        bool lower;    // 2.Sca <= Sa
+    };
+    static Source source(unsigned c, unsigned a, unsigned cover) noexcept {
+        return Source{unitTable[c] * unitTable[cover], unitTable[a] * unitTable[cover], 2 * c <= a};
+    }
+    static unsigned byte(const Source& s, unsigned dc, unsigned da, unsigned outA) noexcept {
+        const float d = unitTable[dc], fa = unitTable[da];
+        const float dcasa = d * s.sa, sada = s.sa * fa;
+        const float rest = s.sc * (1.0f - fa) + d * (1.0f - s.sa);
+        float v;
+        if (s.lower) {
+            v = dcasa - (sada - 2.0f * s.sc * fa) * dcasa * (sada - dcasa) + rest;
+        } else if (4 * dc <= da) {
+            v = dcasa + (2.0f * s.sc * fa - sada) * ((((16.0f * dcasa - 12.0f) * dcasa + 4.0f) * d * fa) - d * fa) + rest;
+        } else {
+            v = dcasa + (2.0f * s.sc * fa - sada) * (std::sqrt(dcasa) - dcasa) + rest;
+        }
+        if (!(v > 0.0f)) return 0;
+        return std::min(outA, unsigned(std::min(v * 255.0f, 255.0f) + 0.5f));
+    }
 };
 
 // Porter-Duff rules without limits on the colour: dst-over and xor.

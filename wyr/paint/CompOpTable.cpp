@@ -5,6 +5,7 @@
 #include <agg_pixfmt_rgba.h>
 
 #include "wyr/core/LookupTables.h"
+#include "wyr/paint/BlendModeSpans.h"
 #include "wyr/paint/BlendOps.h"
 #include "wyr/paint/ConstantSourceSpans.h"
 
@@ -33,6 +34,9 @@ constexpr BlendFunction kLighten = integer<Separable<Lighten>>;
 constexpr BlendFunction kExclusion = integer<Separable<Exclusion>>;
 constexpr BlendFunction kOverlay = integer<Separable<Overlay>>;
 constexpr BlendFunction kHardLight = integer<Separable<HardLight>>;
+constexpr BlendFunction kColorDodge = integer<SourceOnClear<ColorDodge>>;
+constexpr BlendFunction kColorBurn = integer<SourceOnClear<ColorBurn>>;
+constexpr BlendFunction kSoftLight = integer<SourceOnClear<SoftLight>>;
 constexpr BlendFunction kDstOver = integer<PorterDuff<DstOver>>;
 constexpr BlendFunction kXor = integer<PorterDuff<Xor>>;
 constexpr BlendFunction kClear = integer<Interpolating<Clear>>;
@@ -78,10 +82,20 @@ void colorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool pre
     }
 }
 
+// The same, with a vector loop first for a colour per pixel.
+template <BlendFunction F, class Fast>
+void fastColorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool premultiplied,
+                   const std::uint8_t* covers, std::uint8_t cover) noexcept {
+    if (Fast::colors(p, len, colors, premultiplied, covers, cover)) return;
+    colorSpan<F>(p, len, colors, premultiplied, covers, cover);
+}
+
 template <BlendFunction F>
 constexpr CompOpSpans spans = {solidSpan<F>, colorSpan<F>};
 template <BlendFunction F, class Fast>
 constexpr CompOpSpans fastSpans = {fastSolidSpan<F, Fast>, colorSpan<F>};
+template <BlendFunction F, class Fast, class FastColors>
+constexpr CompOpSpans fasterSpans = {fastSolidSpan<F, Fast>, fastColorSpan<F, FastColors>};
 
 }  // namespace
 
@@ -105,10 +119,10 @@ const BlendFunction compOpTable[COMP_OP_COUNT] = {
     kOverlay,      // COMP_OP_OVERLAY
     blendDarken,                          // COMP_OP_DARKEN
     kLighten,                             // COMP_OP_LIGHTEN
-    agg8<agg::comp_op_rgba_color_dodge>,  // COMP_OP_COLOR_DODGE
-    agg8<agg::comp_op_rgba_color_burn>,   // COMP_OP_COLOR_BURN
+    kColorDodge,                          // COMP_OP_COLOR_DODGE
+    kColorBurn,                           // COMP_OP_COLOR_BURN
     kHardLight,   // COMP_OP_HARD_LIGHT
-    agg8<agg::comp_op_rgba_soft_light>,   // COMP_OP_SOFT_LIGHT
+    kSoftLight,                           // COMP_OP_SOFT_LIGHT
     blendDifference,                      // COMP_OP_DIFFERENCE
     kExclusion,                           // COMP_OP_EXCLUSION
     blendContrast,                        // COMP_OP_CONTRAST
@@ -129,17 +143,17 @@ const CompOpSpans compOpSpanTable[COMP_OP_COUNT] = {
     fastSpans<kXor, constantspans::Xor>,
     fastSpans<kPlus, constantspans::Plus>,
     spans<agg8<agg::comp_op_rgba_minus>>,
-    fastSpans<kMultiply, constantspans::Multiply>,
-    fastSpans<kScreen, constantspans::Screen>,
-    spans<kOverlay>,
-    spans<blendDarken>,
-    spans<kLighten>,
-    spans<agg8<agg::comp_op_rgba_color_dodge>>,
-    spans<agg8<agg::comp_op_rgba_color_burn>>,
-    spans<kHardLight>,
-    spans<agg8<agg::comp_op_rgba_soft_light>>,
-    spans<blendDifference>,
-    spans<kExclusion>,
+    fasterSpans<kMultiply, constantspans::Multiply, blendspans::MultiplyColors>,
+    fasterSpans<kScreen, constantspans::Screen, blendspans::ScreenColors>,
+    fasterSpans<kOverlay, blendspans::Overlay, blendspans::OverlayColors>,
+    fasterSpans<blendDarken, blendspans::Darken, blendspans::DarkenColors>,
+    fasterSpans<kLighten, blendspans::Lighten, blendspans::LightenColors>,
+    fasterSpans<kColorDodge, blendspans::ColorDodge, blendspans::ColorDodgeColors>,
+    fasterSpans<kColorBurn, blendspans::ColorBurn, blendspans::ColorBurnColors>,
+    fasterSpans<kHardLight, blendspans::HardLight, blendspans::HardLightColors>,
+    fasterSpans<kSoftLight, blendspans::SoftLight, blendspans::SoftLightColors>,
+    fasterSpans<blendDifference, blendspans::Difference, blendspans::DifferenceColors>,
+    fasterSpans<kExclusion, blendspans::Exclusion, blendspans::ExclusionColors>,
     spans<blendContrast>,
 };
 

@@ -10,6 +10,7 @@
 #include "wyr/paint/GradientShapes.h"
 #include "wyr/paint/GradientSpanGenerator.h"
 #include "wyr/paint/GradientTable.h"
+#include "wyr/paint/PaintSpans.h"
 
 namespace wyr {
 
@@ -19,9 +20,10 @@ using SpanAllocator = agg::span_allocator<StraightColor>;
 
 template <class Generator>
 void sweepWith(Graphics& g, BlendRenderer& ren, Generator& gen) {
-    SpanAllocator alloc;
-    agg::renderer_scanline_aa<BlendRenderer, SpanAllocator, Generator> spans(ren, alloc, gen);
-    sweepCoverage(g, spans);
+    withSpanAllocator(g.state(), [&](SpanAllocator& alloc) {
+        agg::renderer_scanline_aa<BlendRenderer, SpanAllocator, Generator> spans(ren, alloc, gen);
+        sweepCoverage(g, spans);
+    });
 }
 
 template <class Shape, int Cycle>

@@ -17,6 +17,7 @@
 #include "wyr/paint/ImageInterpolator.h"
 #include "wyr/paint/ImageNearestSpanGenerator.h"
 #include "wyr/paint/ImageRowCache.h"
+#include "wyr/paint/PaintSpans.h"
 #include "wyr/paint/ImageRowSource.h"
 #include "wyr/paint/ImageSampling.h"
 #include "wyr/paint/PaintTarget.h"
@@ -94,9 +95,11 @@ void sweepWith(Graphics& g, const RectangleCoverage* rect, Renderer& ren) {
 
 template <class G>
 void sweepSpans(Graphics& g, const RectangleCoverage* rect, PaintTarget& target, G& gen) {
-    agg::span_allocator<agg::rgba8> spans;
-    agg::renderer_scanline_aa<BlendRenderer, agg::span_allocator<agg::rgba8>, G> ren(target.renderer(), spans, gen);
-    sweepWith(g, rect, ren);
+    using Allocator = agg::span_allocator<agg::rgba8>;
+    withSpanAllocator(g.state(), [&](Allocator& spans) {
+        agg::renderer_scanline_aa<BlendRenderer, Allocator, G> ren(target.renderer(), spans, gen);
+        sweepWith(g, rect, ren);
+    });
 }
 
 template <class G>

@@ -15,6 +15,13 @@ public:
 
     int kind() const noexcept override { return PAINT_LINE_PATTERN; }
 
+    // Puts the pattern into a state's paint slot as TexturePaint::setInState
+    // does: an equal pattern keeps the one in force, one held by this slot
+    // alone takes the new values in place, otherwise a new paint.
+    static void setInState(GraphicsState& state, NativeImage* image, double value1, double value2,
+                           double value3) noexcept;
+    void letGoOfSources() noexcept override { texture_.letGoOfSources(); }
+
     // The image, anchored at the origin and repeated on both axes.
     const TexturePaint& texture() const noexcept { return texture_; }
     double value1() const noexcept { return value1_; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <optional>
 
 #include <agg_pattern_filters_rgba.h>
 #include <agg_pixfmt_amask_adaptor.h>
@@ -55,7 +57,12 @@ class BandPattern : public agg::line_image_pattern<Filter> {
     using Base = agg::line_image_pattern<Filter>;
 
 public:
-    BandPattern(Filter& filter, const PatternSource& src, int rows) : Base(filter), rows_(rows) { Base::create(src); }
+    explicit BandPattern(Filter& filter) : Base(filter) {}
+
+    void create(const PatternSource& src, int rows) {
+        rows_ = rows;
+        Base::create(src);
+    }
 
     void pixel(agg::rgba8* p, int x, int y) const {
         // y is the distance from the line in 1/256 pixel; v the position in
@@ -75,23 +82,34 @@ private:
     int rows_;
 };
 
-// Passes runs of visited pixels to the base renderer, leaving out the
-// skipped ones.
-template <class BaseRenderer>
+using MaskedPixels = agg::pixfmt_amask_adaptor<BlendPixelFormat, OffsetClipMask>;
+using MaskedRenderer = agg::renderer_base<MaskedPixels>;
+
+// Passes runs of visited pixels to this call's renderer (through the clip
+// mask when there is one), leaving out the skipped ones.
 class BandRenderer {
 public:
     using color_type = agg::rgba8;
 
-    explicit BandRenderer(BaseRenderer& base) noexcept : base_(&base) {}
+    void attach(BlendRenderer& base, MaskedRenderer* masked) noexcept {
+        base_ = &base;
+        masked_ = masked;
+    }
 
     void blend_color_hspan(int x, int y, unsigned len, const color_type* colors, const agg::int8u*) {
         spans(len, colors, [&](unsigned i, unsigned n, const color_type* c) {
-            base_->blend_color_hspan(x + int(i), y, n, c, nullptr, agg::cover_full);
+            if (masked_)
+                masked_->blend_color_hspan(x + int(i), y, n, c, nullptr, agg::cover_full);
+            else
+                base_->blend_color_hspan(x + int(i), y, n, c, nullptr, agg::cover_full);
         });
     }
     void blend_color_vspan(int x, int y, unsigned len, const color_type* colors, const agg::int8u*) {
         spans(len, colors, [&](unsigned i, unsigned n, const color_type* c) {
-            base_->blend_color_vspan(x, y + int(i), n, c, nullptr, agg::cover_full);
+            if (masked_)
+                masked_->blend_color_vspan(x, y + int(i), n, c, nullptr, agg::cover_full);
+            else
+                base_->blend_color_vspan(x, y + int(i), n, c, nullptr, agg::cover_full);
         });
     }
 
@@ -114,7 +132,8 @@ private:
     }
 
     static constexpr unsigned kChunk = 160;
-    BaseRenderer* base_;
+    BlendRenderer* base_ = nullptr;
+    MaskedRenderer* masked_ = nullptr;
 };
 
 }  // namespace
@@ -126,11 +145,27 @@ struct PatternLineDrawer::Backend {
 
 namespace {
 
-template <class Filter, class BaseRenderer>
+// The pattern machinery of one filter, kept from call to call: the pattern's
+// pixel buffer keeps its memory while the image's size stays, the outline
+// rasterizer its vertex blocks. prepare() points it at this call's target and
+// copies the pattern image afresh (its pixels may have changed since).
+//
+// AGG's arrays free their memory before they allocate the new size, and keep
+// the new size when that allocation throws: a buffer that must change size
+// would be left pointing at freed memory. So a pattern of another size gets
+// a new backend (fits() false), whose empty arrays have nothing to free.
+template <class Filter>
 class BackendOf final : public PatternLineDrawer::Backend {
 public:
-    BackendOf(BaseRenderer& base, const PatternSource& src, int rows)
-        : pattern_(filter_, src, rows), band_(base), renderer_(band_, pattern_), rasterizer_(renderer_) {
+    BackendOf() : pattern_(filter_), renderer_(band_, pattern_), rasterizer_(renderer_) {}
+
+    bool fits(int width, int rows) const noexcept { return width == width_ && rows == rows_; }
+
+    void prepare(BlendRenderer& base, MaskedRenderer* masked, const PatternSource& src, int rows) {
+        band_.attach(base, masked);
+        pattern_.create(src, rows);
+        width_ = int(src.width());
+        rows_ = rows;
         renderer_.scale_x(1.0);
     }
 
@@ -142,29 +177,20 @@ public:
     }
 
 private:
-    using Renderer = agg::renderer_outline_image<BandRenderer<BaseRenderer>, BandPattern<Filter>>;
+    using Renderer = agg::renderer_outline_image<BandRenderer, BandPattern<Filter>>;
+    int width_ = -1, rows_ = -1;  // of the pattern made last
     Filter filter_;
     BandPattern<Filter> pattern_;
-    BandRenderer<BaseRenderer> band_;
+    BandRenderer band_;
     Renderer renderer_;
     agg::rasterizer_outline_aa<Renderer> rasterizer_;
 };
-
-using MaskedPixels = agg::pixfmt_amask_adaptor<BlendPixelFormat, OffsetClipMask>;
-using MaskedRenderer = agg::renderer_base<MaskedPixels>;
 
 // An integer pixel bound of a clip coordinate, kept far from int overflow.
 int pixelBound(double v) noexcept {
     if (!(v > -1.0)) return -1;  // NaN included
     if (v > double(DataBuffer::kMaxSide)) return int(DataBuffer::kMaxSide);
     return int(v);
-}
-
-template <class Filter>
-std::unique_ptr<PatternLineDrawer::Backend> backendFor(BlendRenderer& base, MaskedRenderer* masked,
-                                                        const PatternSource& src, int rows) {
-    if (masked) return std::make_unique<BackendOf<Filter, MaskedRenderer>>(*masked, src, rows);
-    return std::make_unique<BackendOf<Filter, BlendRenderer>>(base, src, rows);
 }
 
 }  // namespace
@@ -175,9 +201,24 @@ struct PatternLineDrawer::Resources {
         : cache(d, o), target(g, cache.premultiplied()) {}
     ImageRowCache cache;
     PaintTarget target;
-    std::unique_ptr<OffsetClipMask> mask;
-    std::unique_ptr<MaskedPixels> maskedPixels;
-    std::unique_ptr<MaskedRenderer> masked;
+    std::optional<OffsetClipMask> mask;
+    std::optional<MaskedRenderer> masked;
+};
+
+// Kept with the state (made by its first line-pattern stroke): the machinery
+// of both filters, the run of points, and the slot of one call's resources.
+struct PatternLineDrawer::Stages final : KeptPaintStages {
+    std::optional<Resources> call;
+    std::optional<BackendOf<agg::pattern_filter_nn_rgba8>> nearest;
+    std::optional<BackendOf<agg::pattern_filter_bilinear_rgba8>> bilinear;
+    std::vector<double> run;
+    // The clip mask's pixel adaptor, for its coverage span buffer; pointed at
+    // each call's target and mask before use. Its buffer grows once only (to
+    // the longest span BandRenderer passes plus AGG's tail), from empty.
+    std::optional<MaskedPixels> maskedPixels;
+    // A call is drawing, or one stopped half-way (out of memory): the next
+    // starts the rasterizers afresh rather than meet their leftover points.
+    bool inFlight = false;
 };
 
 PatternLineDrawer::PatternLineDrawer(Graphics& g) {
@@ -192,11 +233,24 @@ PatternLineDrawer::PatternLineDrawer(Graphics& g) {
     NativeImage* image = g.image();
     if (!image) return;
 
+    if (!s.patternLineStages) s.patternLineStages.reset(new (std::nothrow) Stages);
+    stages_ = static_cast<Stages*>(s.patternLineStages.get());
+    if (!stages_) return;
+    Stages& k = *stages_;
+    if (k.inFlight) {
+        // Only arrays that had nothing to free can have failed (see
+        // BackendOf): dropping them is safe.
+        k.nearest.reset();
+        k.bilinear.reset();
+        k.maskedPixels.reset();
+        k.inFlight = false;
+    }
+    k.run.clear();
+
     ImageRowCache::Options o;
     o.opacity = s.composite->extraAlpha();
     o.premultiply = true;
-    resources_ = std::make_unique<Resources>(g, d, o);
-    Resources& r = *resources_;
+    Resources& r = k.call.emplace(g, d, o);
     if (!r.cache.ok() || !r.target.ok()) return;
 
     // Fills leave column ⌈x2⌉ and row ⌈y2⌉ untouched: so do pattern lines.
@@ -205,13 +259,19 @@ PatternLineDrawer::PatternLineDrawer(Graphics& g) {
     const int cx2 = pixelBound(std::ceil(box.x2)) - 1, cy2 = pixelBound(std::ceil(box.y2)) - 1;
     BlendRenderer& base = r.target.renderer();
     if (!base.clip_box(cx1, cy1, cx2, cy2)) return;
+    MaskedRenderer* masked = nullptr;
     if (!(s.flags & CLIP_RECT)) {
         image->clipMask(s);
         if (!image->hasMask()) return;
-        r.mask = std::make_unique<OffsetClipMask>(image->maskRows(), image->maskX(), image->maskY());
-        r.maskedPixels = std::make_unique<MaskedPixels>(r.target.pixels(), *r.mask);
-        r.masked = std::make_unique<MaskedRenderer>(*r.maskedPixels);
-        r.masked->clip_box(base.xmin(), base.ymin(), base.xmax(), base.ymax());
+        r.mask.emplace(image->maskRows(), image->maskX(), image->maskY());
+        if (k.maskedPixels) {
+            k.maskedPixels->attach_pixfmt(r.target.pixels());
+            k.maskedPixels->attach_alpha_mask(*r.mask);
+        } else {
+            k.maskedPixels.emplace(r.target.pixels(), *r.mask);
+        }
+        masked = &r.masked.emplace(*k.maskedPixels);
+        masked->clip_box(base.xmin(), base.ymin(), base.xmax(), base.ymax());
     }
 
     // Lines up to the band's half height (and a margin for the filter and
@@ -224,14 +284,30 @@ PatternLineDrawer::PatternLineDrawer(Graphics& g) {
     period_ = w;
 
     const PatternSource src(r.cache, (h - bandRows_) / 2, bandRows_);
-    if (s.hint(HINT_INTERPOLATION) == 0) {
-        backend_ = backendFor<agg::pattern_filter_nn_rgba8>(base, r.masked.get(), src, bandRows_);
-    } else {
-        backend_ = backendFor<agg::pattern_filter_bilinear_rgba8>(base, r.masked.get(), src, bandRows_);
+    k.inFlight = true;
+    const auto ready = [&](auto& kept) {
+        if (kept && !kept->fits(w, bandRows_)) kept.reset();
+        if (!kept) kept.emplace();
+        kept->prepare(base, masked, src, bandRows_);
+        backend_ = &*kept;
+    };
+    try {
+        if (s.hint(HINT_INTERPOLATION) == 0) {
+            ready(k.nearest);
+        } else {
+            ready(k.bilinear);
+        }
+    } catch (...) {
+        // No destructor runs for a constructor that throws: let go of the
+        // target here.
+        k.call.reset();
+        throw;
     }
 }
 
-PatternLineDrawer::~PatternLineDrawer() = default;
+PatternLineDrawer::~PatternLineDrawer() {
+    if (stages_) stages_->call.reset();
+}
 
 void PatternLineDrawer::moveTo(double x, double y) {
     flush(false);
@@ -260,7 +336,11 @@ void PatternLineDrawer::close() {
     whole_ = false;
 }
 
-void PatternLineDrawer::finish() { flush(false); }
+void PatternLineDrawer::finish() {
+    if (!backend_) return;
+    flush(false);
+    stages_->inFlight = false;
+}
 
 void PatternLineDrawer::segment(double x0, double y0, double x1, double y1) {
     const double dx = x1 - x0, dy = y1 - y0;
@@ -298,13 +378,14 @@ void PatternLineDrawer::segment(double x0, double y0, double x1, double y1) {
             flush(false);
             whole_ = false;
         }
-        if (run_.empty()) {
+        std::vector<double>& run = stages_->run;
+        if (run.empty()) {
             runPhase_ = std::fmod(phase_ + t0 * len, period_);
-            run_.push_back(t0 > 0 ? x0 + t0 * dx : x0);
-            run_.push_back(t0 > 0 ? y0 + t0 * dy : y0);
+            run.push_back(t0 > 0 ? x0 + t0 * dx : x0);
+            run.push_back(t0 > 0 ? y0 + t0 * dy : y0);
         }
-        run_.push_back(t1 < 1 ? x0 + t1 * dx : x1);
-        run_.push_back(t1 < 1 ? y0 + t1 * dy : y1);
+        run.push_back(t1 < 1 ? x0 + t1 * dx : x1);
+        run.push_back(t1 < 1 ? y0 + t1 * dy : y1);
         runLength_ += (t1 - t0) * len;
         if (t1 < 1 || runLength_ > kMaxRunLength) {
             flush(false);
@@ -315,8 +396,9 @@ void PatternLineDrawer::segment(double x0, double y0, double x1, double y1) {
 }
 
 void PatternLineDrawer::flush(bool closed) {
-    if (run_.size() >= 4 && runLength_ >= kMinRunLength) backend_->polyline(run_, closed, runPhase_);
-    run_.clear();
+    std::vector<double>& run = stages_->run;
+    if (run.size() >= 4 && runLength_ >= kMinRunLength) backend_->polyline(run, closed, runPhase_);
+    run.clear();
     runLength_ = 0;
 }
 

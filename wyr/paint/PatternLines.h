@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
-#include <vector>
 
 #include <agg_basics.h>
 
@@ -34,7 +32,10 @@ public:
     static constexpr double kMinRunLength = 1.5;
 
     // Builds everything one drawing call needs; ok() is false when nothing
-    // can be drawn. May throw std::bad_alloc (AGG's containers).
+    // can be drawn. The pattern buffer, AGG's outline rasterizer and the run
+    // of points are kept with the state (its patternLineStages), so a call after
+    // the first reuses their memory. May throw std::bad_alloc (AGG's
+    // containers); the next call then starts the kept stages afresh.
     explicit PatternLineDrawer(Graphics& g);
     ~PatternLineDrawer();
     PatternLineDrawer(const PatternLineDrawer&) = delete;
@@ -52,14 +53,16 @@ public:
     int bandRows() const noexcept { return bandRows_; }
 
     struct Backend;
+    struct Stages;
+    struct Resources;
 
 private:
     void segment(double x0, double y0, double x1, double y1);
     void flush(bool closed);
 
-    struct Resources;
-    std::unique_ptr<Resources> resources_;
-    std::unique_ptr<Backend> backend_;
+    // Kept with the state; holds this call's resources too.
+    Stages* stages_ = nullptr;
+    Backend* backend_ = nullptr;
 
     int bandRows_ = 0;
     double period_ = 0;
@@ -71,7 +74,6 @@ private:
     // The pending run began at the sub-path's first vertex and nothing of the
     // sub-path has been cut away since: it may be closed with a join.
     bool whole_ = false;
-    std::vector<double> run_;
     double runLength_ = 0;
     double runPhase_ = 0;
 };

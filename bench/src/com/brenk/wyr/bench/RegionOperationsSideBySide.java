@@ -17,7 +17,8 @@ import java.util.Random;
  * The region operations on a 1024 x 1024 region, through JNI, against the
  * java.awt.image operations doing the same work, alternating within every
  * round; a System.arraycopy of the same 4 MiB in the same rounds as the
- * memory yardstick. Prints median milliseconds and ratios.
+ * memory yardstick. Both sides start every round from the same seeded
+ * pixels of every alpha. Prints median milliseconds and ratios.
  *
  * <pre>
  *   RegionOperationsSideBySide [--rounds N]
@@ -41,10 +42,10 @@ public final class RegionOperationsSideBySide {
         }
         int[] region = {0, 0, SIZE, SIZE, SIZE, SIZE};
         int src = WYR.createDataBuffer(SIZE, SIZE, 0), dst = WYR.createDataBuffer(SIZE, SIZE, 0);
-        // Partial fills give the buffers memory and seeded-looking content cheaply.
-        WYR.setData(src, new int[] {0, 0, SIZE, SIZE / 2, SIZE, SIZE}, 0x80402010);
-        WYR.setData(src, new int[] {0, SIZE / 2, SIZE, SIZE / 2, SIZE, SIZE}, 0xC0806040);
-        WYR.setData(dst, new int[] {0, 0, SIZE - 1, SIZE, SIZE, SIZE}, 0xFFFFFFFF);
+        // Both sides see the same seeded pixels, and every round starts from
+        // them again (the refill is not timed): the wyr operations work in
+        // place and would otherwise see their own output.
+        int srcPristine = filled(pre), dstPristine = filled(pre);
 
         BufferedImage jSrc = image(BufferedImage.TYPE_INT_ARGB, straight);
         BufferedImage jDst = new BufferedImage(SIZE, SIZE, BufferedImage.TYPE_INT_ARGB);
@@ -87,10 +88,17 @@ public final class RegionOperationsSideBySide {
                 g.dispose();
             },
         };
+        int[] jPreDstData = ((DataBufferInt) jPreDst.getRaster().getDataBuffer()).getData();
+        Runnable refill = () -> {
+            WYR.copyData(srcPristine, src, region, region);
+            WYR.copyData(dstPristine, dst, region, region);
+            System.arraycopy(pre, 0, jPreDstData, 0, pre.length);
+        };
         long[][] times = new long[work.length][rounds];
         for (int warm = 0; warm < 5; ++warm) for (Runnable w : work) w.run();
         for (int round = 0; round < rounds; ++round) {
             for (int k = 0; k < work.length; ++k) {
+                refill.run();
                 long t0 = System.nanoTime();
                 work[k].run();
                 times[k][round] = System.nanoTime() - t0;
@@ -112,6 +120,20 @@ public final class RegionOperationsSideBySide {
         System.out.printf(Locale.ROOT, "| %s | %.3f | | | 1.00 |%n", names[0], ms[0]);
         WYR.deleteDataBuffer(src);
         WYR.deleteDataBuffer(dst);
+        WYR.deleteDataBuffer(srcPristine);
+        WYR.deleteDataBuffer(dstPristine);
+    }
+
+    /** A buffer holding the premultiplied pixels as given (drawn with the Src rule). */
+    static int filled(int[] premultiplied) {
+        int buffer = WYR.createDataBuffer(SIZE, SIZE, 0);
+        int image = WYR.createNativeImage(buffer);
+        int g = WYR.createGraphics(image);
+        WYR.setComposite(g, 2, 1f);
+        WYR.drawAWTImage(g, new int[] {0, SIZE, SIZE, 32, 4 * SIZE, 1, 3}, null, premultiplied);
+        WYR.deleteGraphics(g);
+        WYR.deleteNativeImage(image);
+        return buffer;
     }
 
     static BufferedImage image(int type, int[] pixels) {
