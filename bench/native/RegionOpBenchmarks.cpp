@@ -23,6 +23,7 @@
 #include "BenchJni.h"
 #include "support/Entries.h"
 #include "wyr/core/DataBuffer.h"
+#include "wyr/imageops/Premultiply.h"
 #include "wyr/imageops/RuleCompose.h"
 #include "wyr/imageops/WeightedCompose.h"
 #include "wyr/jni/Handles.h"
@@ -335,6 +336,34 @@ void BM_FreshFilterAlpha(benchmark::State& state) {
     runFresh(state, g, [&] { WYR(filterAlpha)(g.jni.env(), nullptr, g.buffer, g.r()); });
 }
 WYR_FRESH(BM_FreshFilterAlpha);
+
+// The un-premultiplying kernels side by side (arg 2: 0 sse2, 1 avx2, 2 fma).
+void kernelArgs(benchmark::internal::Benchmark* b) {
+    for (int k = 0; k < 3; ++k)
+        for (int side : {0, 256})
+            for (int input : {kRandom, kPhoto}) b->Args({input, side, k});
+}
+
+wyr::Region wholeRegion(FreshRegion& g) {
+    wyr::Region r;
+    r.width = r.height = g.side;
+    r.scan = r.rows = kSide;
+    r.pixels = g.pixels;
+    return r;
+}
+
+void BM_FreshUnpremultiplyKernel(benchmark::State& state) {
+    namespace k = wyr::unpremultiplyKernels;
+    void (*const rows[3])(std::uint32_t*, int) noexcept = {k::sse2, k::avx2, k::fma};
+    const int kernel = int(state.range(2));
+    if ((kernel == 1 && !k::hasAvx2()) || (kernel == 2 && !k::hasFma())) return state.SkipWithError("not here");
+    FreshRegion g{state};
+    const wyr::Region r = wholeRegion(g);
+    runFresh(state, g, [&] {
+        for (int j = 0; j < r.height; ++j) rows[kernel](r.row(j), r.width);
+    });
+}
+BENCHMARK(BM_FreshUnpremultiplyKernel)->Apply(kernelArgs)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The byte-moving operations and src-over under the same protocol: the
 // destination is refilled before each timed call; the source (a second

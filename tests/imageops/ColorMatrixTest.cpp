@@ -179,8 +179,7 @@ TEST(ColorMatrix, UnpremultiplyingFirstMatchesTheTableOverTheWholeDomain) {
     }
 }
 
-// Both matrix kernels (the three-operand one where the processor has it)
-// give the reference bytes, straight and premultiplied, for ordinary and
+// Every matrix kernel the processor runs gives the reference bytes, straight and premultiplied, for ordinary and
 // hostile matrices on sample pixels and for every (alpha, colour) pair.
 TEST(ColorMatrix, EveryKernelAgreesWithTheReference) {
     std::vector<std::uint32_t> pixels = samplePixels();
@@ -196,23 +195,32 @@ TEST(ColorMatrix, EveryKernelAgreesWithTheReference) {
     constant[4] = 10.7f;
     constant[18] = 1.0f;
     huge[0] = 1e9f;
+    const char* names[2] = {"sse2", "avx2"};
     for (const Matrix& m : {identity(), swap, sepia, mixed, constant, huge}) {
         const ColorMatrix matrix(m.data());
-        for (bool pre : {false, true})
-            for (bool avx2 : {false, true}) {
-                if (avx2 && !ColorMatrix::hasAvx2()) continue;
-                std::vector<std::uint32_t> out = pixels;
-                Region r;
-                r.width = int(out.size());
-                r.height = 1;
-                r.scan = r.width;
-                r.rows = 1;
-                r.pixels = out.data();
-                if (avx2) matrix.applyAvx2(r, pre);
-                else matrix.applySse2(r, pre);
-                for (std::size_t i = 0; i < pixels.size(); ++i)
-                    ASSERT_EQ(out[i], reference(m, pixels[i], pre))
-                        << (avx2 ? "avx2" : "sse2") << " premultiplied " << pre << " pixel " << std::hex << pixels[i];
+        for (bool pre : {false, true}) {
+            std::vector<std::uint32_t> want;
+            for (std::uint32_t v : pixels) want.push_back(reference(m, v, pre));
+            for (int kernel = 0; kernel < 2; ++kernel) {
+                if (kernel == 1 && !ColorMatrix::hasAvx2()) continue;
+                // Premultiplied rows led by 0..3 other pixels put every pixel
+                // in each place of a four-pixel group.
+                for (std::size_t lead = 0; lead < (pre ? 4u : 1u); ++lead) {
+                    std::vector<std::uint32_t> out(pixels.end() - lead, pixels.end());
+                    out.insert(out.end(), pixels.begin(), pixels.end());
+                    Region r;
+                    r.width = int(out.size());
+                    r.height = 1;
+                    r.scan = r.width;
+                    r.rows = 1;
+                    r.pixels = out.data();
+                    if (kernel == 0) matrix.applySse2(r, pre);
+                    else matrix.applyAvx2(r, pre);
+                    for (std::size_t i = 0; i < pixels.size(); ++i)
+                        ASSERT_EQ(out[lead + i], want[i]) << names[kernel] << " premultiplied " << pre << " lead " << lead
+                                                          << " pixel " << std::hex << pixels[i];
+                }
             }
+        }
     }
 }

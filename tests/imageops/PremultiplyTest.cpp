@@ -165,8 +165,7 @@ TEST(Premultiply, UnpremultiplyMatchesTheTableInEveryLaneAndChannel) {
                 }
 }
 
-// Both un-premultiplying kernels (the three-operand one where the processor
-// has it) give the table's bytes for every (alpha, colour) pair, in every
+// Every un-premultiplying kernel the processor runs gives the table's bytes for every (alpha, colour) pair, in every
 // place of a four-pixel group beside other alphas, and in the row tails.
 TEST(Premultiply, EveryUnpremultiplyKernelMatchesTheTable) {
     struct Kernel {
@@ -175,6 +174,7 @@ TEST(Premultiply, EveryUnpremultiplyKernelMatchesTheTable) {
     };
     std::vector<Kernel> kernels{{"sse2", unpremultiplyKernels::sse2}};
     if (unpremultiplyKernels::hasAvx2()) kernels.push_back({"avx2", unpremultiplyKernels::avx2});
+    if (unpremultiplyKernels::hasFma()) kernels.push_back({"fma", unpremultiplyKernels::fma});
     const std::vector<std::uint32_t> in = everyPair();
     for (const Kernel& k : kernels) {
         for (int rowLength : {1, 3, 4, 7, 1021}) {

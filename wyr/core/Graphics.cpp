@@ -22,6 +22,12 @@ Graphics::Graphics(NativeImage* image, const GraphicsState* copyFrom) noexcept
     }
 }
 
+void Graphics::renewAfterFailedCall() noexcept {
+    if (Counted<NativeImage> img = imageRef_.lock()) img->renewDrawingStages();
+    // Its span allocator may hold a freed pointer too: left, not destroyed.
+    if (state_) static_cast<void>(state_->spanStages.release());
+}
+
 Graphics::~Graphics() {
     if (!state_) return;
     if (Counted<NativeImage> img = imageRef_.lock()) img->dropMaskOwner(state_);

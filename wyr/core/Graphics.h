@@ -54,6 +54,11 @@ public:
     PackedScanline& packedScanline() noexcept { return *packedScanline_; }
     OutlineStages& outlineStages() noexcept { return *outlineStages_; }
 
+    // A call on this Graphics was cut short by running out of memory: the
+    // machinery it shares with its image, and the span buffer its state keeps,
+    // are renewed (see NativeImage::renewDrawingStages).
+    void renewAfterFailedCall() noexcept;
+
 protected:
     // Leaves state() unusable (ok() false) if the state or the weak reference
     // could not be allocated; creators then discard the object.

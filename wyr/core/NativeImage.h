@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include <agg_alpha_mask_u8.h>
 #include <agg_rendering_buffer.h>
@@ -52,6 +53,20 @@ public:
     PackedScanline& packedScanline() noexcept { return packedScanline_; }
     Rasterizer& rasterizer() noexcept { return rasterizer_; }
     OutlineStages& outlineStages() noexcept { return outlineStages_; }
+
+    // After a call that ran out of memory part way. AGG's growing arrays free
+    // their memory before they ask for more and keep the freed pointer when
+    // the request fails, so the rasterizer and the scanlines may be neither
+    // used nor destroyed again: they are built anew in place (the Graphics on
+    // this image keep their addresses), and what they held is left unfreed.
+    // The cached clip mask may be half built: it is built again when needed.
+    void renewDrawingStages() noexcept {
+        new (&binScanline_) BinScanline;
+        new (&aaScanline_) AaScanline;
+        new (&packedScanline_) PackedScanline;
+        new (&rasterizer_) Rasterizer;
+        maskOwner_ = nullptr;
+    }
 
     // Mask geometry, for the consumers of clipMask: W x H bytes (the rows'
     // width and height), row 0 at the top, position (0, 0) at device pixel

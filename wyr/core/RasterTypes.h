@@ -11,6 +11,12 @@
 
 #include <vector>
 
+// The cells of each row are put in x order by a bitmap over the row's x
+// range instead of AGG's comparison sort (RowCellSort.cpp). Declared here,
+// the one header that includes AGG's rasterizer, so that every use sees it.
+template <>
+void agg::rasterizer_cells_aa<agg::cell_aa>::sort_cells();
+
 namespace wyr {
 
 // The rasterizer clips in double precision before converting to fixed point,

@@ -74,16 +74,35 @@ void sse2(std::uint32_t* p, int n) noexcept { unpremultiplyBody(p, n); }
 // The same instructions in their three-operand encoding, which saves the
 // register copies that bound the two-operand loop.
 __attribute__((target("avx2"))) void avx2(std::uint32_t* p, int n) noexcept { unpremultiplyBody(p, n); }
+
+__attribute__((target("avx2,fma"))) void fma(std::uint32_t* p, int n) noexcept {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        const __m128i v = _mm_loadu_si128(q);
+        if (fused::opaqueOrClear4(v)) continue;
+        _mm_storeu_si128(q, fused::unpremultiply4(v, p + i));
+    }
+    for (; i < n; ++i) p[i] = unpremultiplied(p[i]);
+}
+
 bool hasAvx2() noexcept { return cpuHasAvx2(); }
+bool hasFma() noexcept {
+    static const bool has = cpuHasAvx2() && __builtin_cpu_supports("fma");
+    return has;
+}
 #else
 void avx2(std::uint32_t* p, int n) noexcept { unpremultiplyBody(p, n); }
+void fma(std::uint32_t* p, int n) noexcept { unpremultiplyBody(p, n); }
 bool hasAvx2() noexcept { return false; }
+bool hasFma() noexcept { return false; }
 #endif
 
 }  // namespace unpremultiplyKernels
 
 void unpremultiplyRow(std::uint32_t* p, int n) noexcept {
-    if (unpremultiplyKernels::hasAvx2()) unpremultiplyKernels::avx2(p, n);
+    if (unpremultiplyKernels::hasFma()) unpremultiplyKernels::fma(p, n);
+    else if (unpremultiplyKernels::hasAvx2()) unpremultiplyKernels::avx2(p, n);
     else unpremultiplyKernels::sse2(p, n);
 }
 

@@ -21,11 +21,14 @@ void premultiplyRow(std::uint32_t* p, int n) noexcept;
 void unpremultiplyRow(std::uint32_t* p, int n) noexcept;
 
 // The kernels unpremultiplyRow chooses between (the second only where the
-// processor has AVX2); both give divTable's bytes.
+// processor has AVX2, the third where it also has FMA); all give divTable's
+// bytes.
 namespace unpremultiplyKernels {
 void sse2(std::uint32_t* p, int n) noexcept;
 void avx2(std::uint32_t* p, int n) noexcept;
 bool hasAvx2() noexcept;
+void fma(std::uint32_t* p, int n) noexcept;
+bool hasFma() noexcept;
 }  // namespace unpremultiplyKernels
 
 // A single pixel's un-premultiplied value (alpha 0 and 255 unchanged).

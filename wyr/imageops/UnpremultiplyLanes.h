@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "wyr/core/LookupTables.h"
 #include "wyr/imageops/ByteMath.h"
@@ -147,6 +150,91 @@ inline ColourPairs colourPairs(__m128i v) noexcept {
     return {_mm_or_si128(r, _mm_slli_epi32(g, 16)),
             _mm_or_si128(b, _mm_and_si128(_mm_srli_epi32(p, 8), _mm_set1_epi32(0x00FF0000)))};
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// divTable by the operations it is built with, in double lanes: 255 / a
+// divided per pixel (correctly rounded, as the table's), then
+// b * (255 / a) + 0.5 truncated. The same IEEE operations on the same operands
+// give the same doubles, so every byte matches, the double-rounded halves
+// included, with no per-alpha data. The division makes it slower than the
+// float lanes (one 256-bit division per four pixels), so it serves the rare
+// groups those cannot do. The multiply and add stay separate: these functions
+// are compiled without FMA, so nothing fuses them. Alpha 0 is taken as 255
+// (reciprocal 1), which keeps its colour; b >= a gives at least 255.5, which
+// the packs saturate to 255.
+namespace exact {
+
+__attribute__((target("avx2"))) inline __m128i channel(__m128i p, int shift) noexcept {
+    return _mm_and_si128(_mm_srli_epi32(p, shift), _mm_set1_epi32(0xFF));
+}
+
+__attribute__((target("avx2"))) inline __m256d reciprocals(__m128i p) noexcept {
+    const __m128i a = _mm_srli_epi32(p, 24);
+    const __m128i divisor = _mm_or_si128(a, _mm_and_si128(_mm_cmpeq_epi32(a, _mm_setzero_si128()), _mm_set1_epi32(255)));
+    return _mm256_div_pd(_mm256_set1_pd(255.0), _mm256_cvtepi32_pd(divisor));
+}
+
+// Four channel values (32-bit lanes) divided; up to 65025 for b >= a.
+__attribute__((target("avx2"))) inline __m128i quotient(__m128i c, __m256d inv) noexcept {
+    return _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(c), inv), _mm256_set1_pd(0.5)));
+}
+
+__attribute__((target("avx2"), noinline)) inline __m128i unpremultiply4(__m128i p) noexcept {
+    const __m256d inv = reciprocals(p);
+    return lanes::interleave(quotient(channel(p, 0), inv), quotient(channel(p, 8), inv), quotient(channel(p, 16), inv),
+                             _mm_srli_epi32(p, 24));
+}
+
+}  // namespace exact
+
+// unpremultiply4 for processors with AVX2 and FMA, in fewer instructions:
+// byte shuffles pick the channels and interleave the results, the multiply
+// and add are fused (one rounding instead of two keeps y within the same
+// 1/1020 of the truncation point, so the bytes are the same), the skip test
+// is one vptest, and a group with an alpha whose halves go both ways is
+// divided exactly in double lanes (out of line) instead of read from the
+// table through memory.
+namespace fused {
+
+// Four pixels all of alpha 0 or 255: alpha + 1 is then 1 or wraps to 0.
+__attribute__((target("avx2"))) inline bool opaqueOrClear4(__m128i p) noexcept {
+    return _mm_testz_si128(_mm_add_epi32(p, _mm_set1_epi32(0x01000000)), _mm_set1_epi32(int(0xFE000000u)));
+}
+
+struct Constants {
+    __m128 scale, bias;
+    bool exactOnly;  // an alpha whose halves go both ways
+};
+
+__attribute__((target("avx2,fma"))) inline Constants constants(const std::uint32_t* src) noexcept {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(src);
+    const __m128 p01 = _mm_movelh_ps(lanes::pairAt(bytes[3]), lanes::pairAt(bytes[7]));
+    const __m128 p23 = _mm_movelh_ps(lanes::pairAt(bytes[11]), lanes::pairAt(bytes[15]));
+    const __m128 signedBias = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
+    return {_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)), _mm_andnot_ps(_mm_set1_ps(-0.0f), signedBias),
+            _mm_movemask_ps(signedBias) != 0};
+}
+
+// Channel k (0 B, 1 G, 2 R) of four pixels, divided; up to 65025 for b >= a.
+template <int K>
+__attribute__((target("avx2,fma"))) inline __m128i quotient(__m128i p, const Constants& c) noexcept {
+    const __m128i pick = _mm_setr_epi8(K, -1, -1, -1, K + 4, -1, -1, -1, K + 8, -1, -1, -1, K + 12, -1, -1, -1);
+    return _mm_cvttps_epi32(_mm_fmadd_ps(_mm_cvtepi32_ps(_mm_shuffle_epi8(p, pick)), c.scale, c.bias));
+}
+
+// The four pixels at src (already loaded as p) un-premultiplied.
+__attribute__((target("avx2,fma"))) inline __m128i unpremultiply4(__m128i p, const std::uint32_t* src) noexcept {
+    const Constants c = constants(src);
+    if (c.exactOnly) return exact::unpremultiply4(p);
+    // Saturated to bytes: B0..3 G0..3 R0..3 0..0, then back into pixels.
+    const __m128i planes = _mm_packus_epi16(_mm_packs_epi32(quotient<0>(p, c), quotient<1>(p, c)),
+                                            _mm_packs_epi32(quotient<2>(p, c), _mm_setzero_si128()));
+    const __m128i order = _mm_setr_epi8(0, 4, 8, -1, 1, 5, 9, -1, 2, 6, 10, -1, 3, 7, 11, -1);
+    return _mm_or_si128(_mm_shuffle_epi8(planes, order), _mm_and_si128(p, alphaByteMask()));
+}
+
+}  // namespace fused
+#endif
 #endif
 
 }  // namespace wyr

@@ -23,6 +23,17 @@ inline void guarded(F&& body) noexcept {
     }
 }
 
+// The same for calls that draw on g: one cut short renews what it may have
+// left half grown.
+template <class F>
+inline void guardedDraw(Graphics* g, F&& body) noexcept {
+    try {
+        body();
+    } catch (...) {
+        g->renewAfterFailedCall();
+    }
+}
+
 template <class R, class F>
 inline R guardedValue(R failure, F&& body) noexcept {
     try {

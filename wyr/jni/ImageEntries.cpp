@@ -12,7 +12,7 @@ WYR_ENTRY(void, drawImage)(JNIEnv* env, jclass, jint graphics, jint image, jdoub
     Graphics* g = graphicsFrom(graphics);
     NativeImage* source = nativeImageFrom(image);
     if (!g || !source) return;
-    guarded([&] {
+    guardedDraw(g, [&] {
         PinnedArrays pins(env);
         const int t = pins.add(transform, 6);
         if (!pins.pin()) return;
@@ -32,7 +32,7 @@ void drawForeignImage(JNIEnv* env, jint graphics, jintArray info, jdoubleArray t
                       int elementSize, jintArray palette, jbyteArray alphaData, bool swt) noexcept {
     Graphics* g = graphicsFrom(graphics);
     if (!g || !info || !data || (swt && !palette)) return;
-    guarded([&] {
+    guardedDraw(g, [&] {
         PinnedArrays pins(env);
         const int iInfo = pins.add(info);
         const int iTransform = pins.add(transform, 6);

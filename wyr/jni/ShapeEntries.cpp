@@ -8,12 +8,12 @@ using namespace wyr;
 
 #define WYR_SHAPE4(name)                                                                                  \
     WYR_ENTRY(void, name)(JNIEnv*, jclass, jint graphics, jint a, jint b, jint c, jint d) noexcept {      \
-        if (Graphics* g = graphicsFrom(graphics)) guarded([&] { g->name(a, b, c, d); });                  \
+        if (Graphics* g = graphicsFrom(graphics)) guardedDraw(g, [&] { g->name(a, b, c, d); });                  \
     }
 #define WYR_SHAPE6(name)                                                                                  \
     WYR_ENTRY(void, name)                                                                                 \
     (JNIEnv*, jclass, jint graphics, jint a, jint b, jint c, jint d, jint e, jint f) noexcept {           \
-        if (Graphics* g = graphicsFrom(graphics)) guarded([&] { g->name(a, b, c, d, e, f); });            \
+        if (Graphics* g = graphicsFrom(graphics)) guardedDraw(g, [&] { g->name(a, b, c, d, e, f); });            \
     }
 
 WYR_SHAPE4(drawLine)
@@ -32,7 +32,7 @@ void drawPolygonArrays(JNIEnv* env, jint graphics, jint n, jintArray xs, jintArr
                        bool closed, unsigned flags) noexcept {
     Graphics* g = graphicsFrom(graphics);
     if (!g) return;
-    guarded([&] {
+    guardedDraw(g, [&] {
         PinnedArrays pins(env);
         const int x = pins.add(xs, n);
         const int y = pins.add(ys, n);
@@ -60,7 +60,7 @@ WYR_ENTRY(void, drawPath)(JNIEnv* env, jclass, jint graphics, jint count, jbyteA
                           jboolean nonZero, jint flags) noexcept {
     Graphics* g = graphicsFrom(graphics);
     if (!g || count <= 0) return;
-    guarded([&] {
+    guardedDraw(g, [&] {
         PinnedArrays pins(env);
         const int t = pins.add(types, count);
         const int c = pins.add(coords);

@@ -42,7 +42,7 @@ WYR_ENTRY(void, setClip)(JNIEnv* env, jclass, jint graphics, jint count, jbyteAr
         g->resetClip();
         return;
     }
-    guarded([&] {
+    guardedDraw(g, [&] {
         PinnedArrays pins(env);
         if (count == 4 && !types) {
             const int c = pins.add(coords, 4);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_boolean_algebra.h>
 
@@ -58,6 +60,64 @@ void sweepPackedCoverage(Graphics& g, Renderer& ren) {
         return;
     }
     sweepCoverage(g, ren);
+}
+
+namespace sweepdetail {
+
+// A hint to fetch the cache line at p. An asm statement on x86: GCC drops a
+// loop of __builtin_prefetch calls inside the sweep loop as having no effect.
+inline void prefetchLine(const char* p) noexcept {
+#if defined(__GNUC__) && (defined(__x86_64__) || (defined(__i386__) && defined(__SSE__)))
+    __asm__ volatile("prefetcht0 %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p, 1);
+#endif
+}
+
+// Asks for the memory of the next row at both ends of this row's spans: a
+// thin shape's next row lies mostly under this one, and the first touch of
+// each of its spans would otherwise wait on memory with nothing else in
+// flight. Within a long span the hardware's own prefetch keeps up.
+template <class Scanline, class Pixels>
+void prefetchRowBelow(const Scanline& line, const Pixels& pixels) noexcept {
+    const int below = line.y() + 1;
+    if (below >= int(pixels.height())) return;
+    const char* row = reinterpret_cast<const char*>(pixels.row_ptr(below));
+    auto span = line.begin();
+    for (unsigned n = line.num_spans(); n; --n, ++span) {
+        const int len = span->len < 0 ? -span->len : span->len;
+        prefetchLine(row + std::ptrdiff_t(span->x) * 4);
+        if (len > 1) prefetchLine(row + (std::ptrdiff_t(span->x) + len - 1) * 4);
+    }
+}
+
+}  // namespace sweepdetail
+
+// A scanline renderer that, before each row, asks for the memory of the row
+// below under the row's spans, then renders as ren does.
+template <class Renderer, class Pixels>
+class PrefetchingRenderer {
+public:
+    PrefetchingRenderer(Renderer& ren, const Pixels& pixels) noexcept : ren_(&ren), pixels_(&pixels) {}
+    void prepare() { ren_->prepare(); }
+    template <class Scanline>
+    void render(const Scanline& line) {
+        sweepdetail::prefetchRowBelow(line, *pixels_);
+        ren_->render(line);
+    }
+
+private:
+    Renderer* ren_;
+    const Pixels* pixels_;
+};
+
+// sweepPackedCoverage into pixels, asking for each next row's memory while
+// the row before is blended (through a clip path too). The same spans in the
+// same order.
+template <class Renderer, class Pixels>
+void sweepPackedCoverage(Graphics& g, Renderer& ren, const Pixels& pixels) {
+    PrefetchingRenderer<Renderer, Pixels> prefetching(ren, pixels);
+    sweepPackedCoverage(g, prefetching);
 }
 
 // Every touched pixel fully covered: solid fills with anti-aliasing off.

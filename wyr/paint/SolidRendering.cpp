@@ -10,7 +10,7 @@ void renderSolid(Graphics& g, BlendRenderer& ren, const StraightColor& color) {
     if (g.state().hint(HINT_ANTIALIAS)) {
         agg::renderer_scanline_aa_solid<BlendRenderer> solid(ren);
         solid.color(color);
-        sweepPackedCoverage(g, solid);
+        sweepPackedCoverage(g, solid, ren.ren());
     } else {
         agg::renderer_scanline_bin_solid<BlendRenderer> solid(ren);
         solid.color(color);
