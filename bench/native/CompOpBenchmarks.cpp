@@ -12,7 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Scenes.h"
+#include "wyr/paint/ConstantSourceSpans.h"
 #include "WyrCanvas.h"
 #include "support/Entries.h"
 
@@ -125,10 +130,22 @@ void ruleArgs(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_Rule)->Apply(ruleArgs)->Unit(benchmark::kMicrosecond);
 
+// wyr's rules with the constant-source loops held to their SSE2 form (4
+// pixels a step), beside BM_Rule's AVX2 form on a processor that has it.
+void BM_RuleSse2(benchmark::State& state) {
+    wyr::constantspans::allowAvx2(false);
+    ruleWyr(state);
+    wyr::constantspans::allowAvx2(true);
+}
+BENCHMARK(BM_RuleSse2)->ArgsProduct({benchmark::CreateDenseRange(0, kRuleCount - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
 // The limits of the whole-canvas rows in the same run: a memset (clear, src
 // and opaque fills write the canvas once) and a memcpy (src-over and the
 // other rules read and write it once) of one canvas worth of bytes.
-// range(0): 0 memset, 1 memcpy; range(1): 0 ordinary pages, 1 2 MiB pages
+// range(0): 0 memset, 1 memcpy, 2 a fill with non-temporal (streaming)
+// stores, which bypass the cache, 3 one byte add in place (a read and a
+// write of every byte, as every rule but clear and src does); range(1): 0 ordinary pages, 1 2 MiB pages
 // (as wyr lays out its canvases).
 void BM_RuleMemory(benchmark::State& state) {
     constexpr std::size_t kBytes = std::size_t(4) * kCanvasSize * kCanvasSize, kPage = std::size_t(2) << 20;
@@ -149,10 +166,37 @@ void BM_RuleMemory(benchmark::State& state) {
     }
     std::memset(a, 1, kBytes);
     std::memset(b, 2, kBytes);
-    const bool copy = state.range(0) != 0;
+    const bool copy = state.range(0) == 1, stream = state.range(0) == 2, inPlace = state.range(0) == 3;
     for (auto _ : state) {
         if (copy) {
             std::memcpy(b, a, kBytes);
+        } else if (inPlace) {
+#if defined(__SSE2__)
+            // Every byte read and written back in place, the least work a
+            // rule over the whole canvas does.
+            const __m128i v = _mm_set1_epi8(1);
+            for (std::size_t i = 0; i < kBytes; i += 32) {
+                __m128i* q = reinterpret_cast<__m128i*>(b + i);
+                _mm_storeu_si128(q, _mm_add_epi8(_mm_loadu_si128(q), v));
+                _mm_storeu_si128(q + 1, _mm_add_epi8(_mm_loadu_si128(q + 1), v));
+            }
+#else
+            for (std::size_t i = 0; i < kBytes; ++i) b[i] = char(b[i] + 1);
+#endif
+        } else if (stream) {
+#if defined(__SSE2__)
+            const __m128i v = _mm_set1_epi8(0x5A);
+            for (std::size_t i = 0; i < kBytes; i += 64) {
+                __m128i* q = reinterpret_cast<__m128i*>(b + i);
+                _mm_stream_si128(q, v);
+                _mm_stream_si128(q + 1, v);
+                _mm_stream_si128(q + 2, v);
+                _mm_stream_si128(q + 3, v);
+            }
+            _mm_sfence();
+#else
+            std::memset(b, 0x5A, kBytes);
+#endif
         } else {
             std::memset(b, 0x5A, kBytes);
         }
@@ -161,8 +205,10 @@ void BM_RuleMemory(benchmark::State& state) {
     std::free(a);
     std::free(b);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kBytes));
-    state.SetLabel(std::string(copy ? "memcpy" : "memset") + " of one canvas" + (large ? ", 2 MiB pages" : ""));
+    state.SetLabel(std::string(copy ? "memcpy" : stream ? "streaming fill" : inPlace ? "in-place add" : "memset") +
+                   " of one canvas" +
+                   (large ? ", 2 MiB pages" : ""));
 }
-BENCHMARK(BM_RuleMemory)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RuleMemory)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -155,6 +155,13 @@ void WyrImageCanvas::drawPicture(const double* m, int hint, float extraAlpha) {
     WYR(setComposite)(env(), nullptr, g_, 3, 1.0f);
 }
 
+void WyrImageCanvas::drawPictureWithRule(int rule) {
+    WYR(setHintValue)(env(), nullptr, g_, 0xF800, 0);
+    WYR(setComposite)(env(), nullptr, g_, rule, 1.0f);
+    WYR(drawImage)(env(), nullptr, g_, picture_, arrays_[0]);
+    WYR(setComposite)(env(), nullptr, g_, 3, 1.0f);
+}
+
 void WyrImageCanvas::fillTexture(int repeat, const double* anchor, int hint) {
     std::vector<jdouble> v(anchor, anchor + 6);
     WYR(setHintValue)(env(), nullptr, g_, 0xF800, hint);

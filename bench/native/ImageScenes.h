@@ -59,6 +59,8 @@ public:
     // Pieces for the micro benchmarks.
     void drawPicture(const double* m, int hint, float extraAlpha);
     void fillTexture(int repeat, const double* anchor, int hint);
+    // The picture 1:1 under a rule (setComposite's code), then src-over again.
+    void drawPictureWithRule(int rule);
     jint graphics() const noexcept { return g_; }
     JNIEnv* env() noexcept { return jni_.env(); }
 

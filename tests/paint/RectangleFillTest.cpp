@@ -97,6 +97,39 @@ TEST(RectangleFill, DirectSpansMatchTheRasterizerByteForByte) {
                             }
 }
 
+// Rectangles across the whole width: their full rows lie end to end in
+// memory and are blended as one run, for every rule; the partial rows above
+// and below, and the pixels outside, as the rasterizer gives them.
+TEST(RectangleFill, WholeWidthRowsAsOneRunMatchTheRasterizerForEveryRule) {
+    const Rect rects[] = {{0, 0, kW, kH}, {0, 3, kW, 17}, {0, 2.5, kW, 30.25}, {-4, 0.75, kW + 9, 1.5},
+                          {0, 38, kW, 2},  {0, 5, kW, 1}};
+    const jint colours[] = {jint(0xFF3366CC), jint(0x80E01040), jint(0x00FFFFFF)};
+    PaintCanvas direct(kW, kH), general(kW, kH);
+    for (const Rect& r : rects)
+        for (int rule = 1; rule <= 16; ++rule)
+            for (float extra : {1.0f, 0.6f})
+                for (jint colour : colours)
+                    for (int aa = 0; aa < 2; ++aa) {
+                        for (PaintCanvas* c : {&direct, &general}) {
+                            paintBackground(*c);
+                            std::vector<double> identity{1, 0, 0, 1, 0, 0};
+                            setTransform(*c, identity);
+                            c->g()->setClipRect(0, 0, kW, kH);
+                            c->composite(rule, extra);
+                            c->paint(colour);
+                            antiAlias(*c, aa != 0);
+                        }
+                        ASSERT_TRUE(wyr::fillRectangleDirect(*direct.g(), r.x, r.y, r.w, r.h));
+                        wyr::RectSource source(r.x, r.y, r.w, r.h);
+                        general.g()->drawShape(source, wyr::SHAPE_FILL | wyr::SHAPE_NO_CURVES);
+                        int fx = 0, fy = 0;
+                        ASSERT_TRUE(samePixels(direct, general, fx, fy))
+                            << "rect " << r.x << "," << r.y << " " << r.w << "x" << r.h << " rule " << rule
+                            << " extra " << extra << " colour " << std::hex << colour << std::dec << " aa " << aa
+                            << " first difference at " << fx << "," << fy;
+                    }
+}
+
 TEST(RectangleFill, LeavesOtherShapesAndStatesToTheGeneralPath) {
     PaintCanvas c(kW, kH);
     c.paint(jint(0xFF000000));

@@ -87,7 +87,13 @@ public:
 
     // One colour, one coverage: the aliased spans and solid runs.
     void blend_hline(int x, int y, unsigned len, const color_type& c, agg::int8u cover) noexcept {
-        agg::int8u* p = pix_ptr(x, y);
+        blend_run(pix_ptr(x, y), len, c, cover);
+    }
+
+    // The same over len pixels from p: a row's run, or whole rows that lie
+    // end to end in memory (each pixel's result depends on that pixel alone,
+    // so rows blended as one run give the bytes they give one by one).
+    void blend_run(agg::int8u* p, unsigned len, const color_type& c, agg::int8u cover) noexcept {
         if (op_ == COMP_OP_SRC_OVER) {
             const unsigned alpha = mulTable[c.a][cover];
             if (alpha == 0) return;

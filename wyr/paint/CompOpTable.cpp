@@ -1,5 +1,6 @@
 #include "wyr/paint/CompOpTable.h"
 
+#include <cstring>
 #include <type_traits>
 
 #include <agg_pixfmt_rgba.h>
@@ -8,6 +9,10 @@
 #include "wyr/paint/BlendModeSpans.h"
 #include "wyr/paint/BlendOps.h"
 #include "wyr/paint/ConstantSourceSpans.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace wyr {
 
@@ -82,6 +87,77 @@ void colorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool pre
     }
 }
 
+// Src with a colour per pixel: at full coverage the pixel becomes the
+// premultiplied colour (the rule's function gives exactly that), so those
+// pixels are stored, four at a time where four in a row are fully covered;
+// the others blend through the function.
+void srcColorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool premultiplied,
+                  const std::uint8_t* covers, std::uint8_t cover) noexcept {
+    static_assert(sizeof(agg::rgba8) == 4, "colours are four bytes R, G, B, A");
+    auto one = [&](unsigned i) {
+        const agg::rgba8& c = colors[i];
+        std::uint8_t* q = p + std::size_t(i) * 4;
+        const std::uint8_t k = covers ? covers[i] : cover;
+        const std::uint8_t* m = mulTable[premultiplied ? 255 : c.a];
+        if (k == 255) {
+            q[0] = m[c.b], q[1] = m[c.g], q[2] = m[c.r], q[3] = c.a;
+            return;
+        }
+        kSrc(q, m[c.r], m[c.g], m[c.b], c.a, k);
+    };
+    unsigned i = 0;
+#if defined(__SSE2__)
+    if (premultiplied && (covers || cover == 255)) {
+        const __m128i greenAlpha = _mm_set1_epi32(int(0xFF00FF00u));
+        for (; i + 4 <= len; i += 4) {
+            std::uint32_t four = 0xFFFFFFFFu;
+            if (covers) std::memcpy(&four, covers + i, 4);
+            if (four != 0xFFFFFFFFu) {
+                for (unsigned j = 0; j < 4; ++j) one(i + j);
+                continue;
+            }
+            // R, G, B, A bytes to B, G, R, A: red and blue change places.
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + i));
+            const __m128i rb = _mm_andnot_si128(greenAlpha, v);
+            const __m128i swapped = _mm_or_si128(_mm_srli_epi32(rb, 16), _mm_slli_epi32(rb, 16));
+            const __m128i bgra = _mm_or_si128(_mm_and_si128(v, greenAlpha), swapped);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + std::size_t(i) * 4), bgra);
+        }
+    }
+#endif
+    for (; i < len; ++i) one(i);
+}
+
+// A colour per pixel through the Porter-Duff rule's vector loop: the runs of
+// eight or more fully covered premultiplied colours; the rest pixel by pixel.
+template <BlendFunction F, class Fast>
+void fullCoverColorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool premultiplied,
+                        const std::uint8_t* covers, std::uint8_t cover) noexcept {
+    static_assert(sizeof(agg::rgba8) == 4, "colours are four bytes R, G, B, A");
+    auto bytes = [&](unsigned i) { return reinterpret_cast<const std::uint8_t*>(colors + i); };
+    if (!premultiplied || (!covers && cover != 255)) {
+        colorSpan<F>(p, len, colors, premultiplied, covers, cover);
+        return;
+    }
+    if (!covers) {
+        if (!Fast::colours(p, bytes(0), len)) colorSpan<F>(p, len, colors, premultiplied, covers, cover);
+        return;
+    }
+    unsigned i = 0;
+    while (i < len) {
+        unsigned j = i;
+        while (j < len && covers[j] == 255) ++j;
+        if (j - i >= 8 && Fast::colours(p + std::size_t(i) * 4, bytes(i), j - i)) {
+            i = j;
+            continue;
+        }
+        unsigned k = j;
+        while (k < len && covers[k] != 255) ++k;
+        colorSpan<F>(p + std::size_t(i) * 4, k - i, colors + i, premultiplied, covers + i, cover);
+        i = k;
+    }
+}
+
 // The same, with a vector loop first for a colour per pixel.
 template <BlendFunction F, class Fast>
 void fastColorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool premultiplied,
@@ -92,6 +168,8 @@ void fastColorSpan(std::uint8_t* p, unsigned len, const agg::rgba8* colors, bool
 
 template <BlendFunction F>
 constexpr CompOpSpans spans = {solidSpan<F>, colorSpan<F>};
+template <BlendFunction F, class Fast>
+constexpr CompOpSpans colourSpans = {fastSolidSpan<F, Fast>, fullCoverColorSpan<F, Fast>};
 template <BlendFunction F, class Fast>
 constexpr CompOpSpans fastSpans = {fastSolidSpan<F, Fast>, colorSpan<F>};
 template <BlendFunction F, class Fast, class FastColors>
@@ -130,18 +208,18 @@ const BlendFunction compOpTable[COMP_OP_COUNT] = {
 
 const CompOpSpans compOpSpanTable[COMP_OP_COUNT] = {
     fastSpans<kClear, constantspans::Clear>,
-    fastSpans<kSrc, constantspans::Src>,
+    {fastSolidSpan<kSrc, constantspans::Src>, srcColorSpan},
     spans<agg8<agg::comp_op_rgba_dst>>,
     spans<agg8<agg::comp_op_rgba_src_over>>,
-    fastSpans<kDstOver, constantspans::DstOver>,
-    fastSpans<kSrcIn, constantspans::SrcIn>,
-    fastSpans<kDstIn, constantspans::DstIn>,
-    fastSpans<kSrcOut, constantspans::SrcOut>,
-    fastSpans<kDstOut, constantspans::DstOut>,
-    fastSpans<blendSrcAtop, constantspans::SrcAtop>,
-    fastSpans<kDstAtop, constantspans::DstAtop>,
-    fastSpans<kXor, constantspans::Xor>,
-    fastSpans<kPlus, constantspans::Plus>,
+    colourSpans<kDstOver, constantspans::DstOver>,
+    colourSpans<kSrcIn, constantspans::SrcIn>,
+    colourSpans<kDstIn, constantspans::DstIn>,
+    colourSpans<kSrcOut, constantspans::SrcOut>,
+    colourSpans<kDstOut, constantspans::DstOut>,
+    colourSpans<blendSrcAtop, constantspans::SrcAtop>,
+    colourSpans<kDstAtop, constantspans::DstAtop>,
+    colourSpans<kXor, constantspans::Xor>,
+    colourSpans<kPlus, constantspans::Plus>,
     spans<agg8<agg::comp_op_rgba_minus>>,
     fasterSpans<kMultiply, constantspans::Multiply, blendspans::MultiplyColors>,
     fasterSpans<kScreen, constantspans::Screen, blendspans::ScreenColors>,

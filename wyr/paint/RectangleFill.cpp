@@ -91,6 +91,33 @@ bool srcOverRows(PaintTarget& target, const RectangleRow& p, int r0, int r1, con
     return true;
 }
 
+// Rows r0..r1 of one plan as one run, when each row's run is the whole row
+// and the rows lie end to end in memory (a fill of the whole canvas width):
+// one call, in memory order, whatever the rule. False: nothing done.
+bool contiguousRows(PaintTarget& target, const RectangleRow& p, int r0, int r1, const StraightColor& c,
+                    bool antiAliased) {
+    BlendPixelFormat& pixels = target.pixels();
+    int x, end;
+    unsigned cover;
+    if (antiAliased) {
+        if (p.left || p.right || !p.span || p.spanEnd <= p.spanX) return false;
+        x = p.spanX, end = p.spanEnd, cover = p.span;
+    } else {
+        int hi;
+        if (!aliasedRun(p, x, hi)) return false;
+        end = hi + 1, cover = agg::cover_full;
+    }
+    const unsigned width = pixels.width();
+    if (x != 0 || end != int(width) || r0 < 0 || r1 >= int(pixels.height()) || r1 < r0) return false;
+    const std::int64_t stride = pixels.stride();
+    if ((stride < 0 ? -stride : stride) != std::int64_t(width) * 4) return false;
+    const std::uint64_t count = std::uint64_t(r1 - r0 + 1) * width;
+    if (count > 0xFFFFFFFFu) return false;
+    agg::int8u* lowest = pixels.pix_ptr(0, stride < 0 ? r1 : r0);
+    pixels.blend_run(lowest, unsigned(count), c, agg::int8u(cover));
+    return true;
+}
+
 // The four corners as the general path would hand them to the rasterizer.
 bool deviceCorners(Graphics& g, RectSource& rect, double xs[4], double ys[4]) {
     GraphicsState& s = g.state();
@@ -216,12 +243,15 @@ bool fillRectangleDirect(Graphics& g, double x, double y, double w, double h) {
     color.a = fadedAlpha(color.a, s.composite->extraAlpha());
     const bool antiAliased = s.hint(HINT_ANTIALIAS);
     BlendRenderer& ren = target.renderer();
-    // The rows spanned from top to bottom share one plan; their src-over
-    // runs go to the run kernel in one call (the same bytes as row by row).
+    // The rows spanned from top to bottom share one plan: rows of the whole
+    // width go as one run whatever the rule, other src-over runs to the run
+    // kernel in one call (the same bytes as row by row).
     const int full0 = std::max(cover.firstFullRow(), cover.firstRow());
     const int full1 = std::min(cover.lastFullRow(), cover.lastRow());
     for (int r = cover.firstRow(); r <= cover.lastRow(); ++r) {
-        if (r == full0 && full1 - full0 >= 1 && srcOverRows(target, cover.fullRow(), full0, full1, color, antiAliased)) {
+        if (r == full0 && full1 - full0 >= 1 &&
+            (contiguousRows(target, cover.fullRow(), full0, full1, color, antiAliased) ||
+             srcOverRows(target, cover.fullRow(), full0, full1, color, antiAliased))) {
             r = full1;
             continue;
         }

@@ -1,0 +1,76 @@
+// Google Benchmark cases for the Porter-Duff rules with a colour per pixel:
+// the 1024 x 1024 picture drawn 1:1 onto the canvas under each rule, by wyr
+// and by Cairo with the same operator in the same program. Each canvas is
+// cleared to its background outside the timing before every draw.
+#include <benchmark/benchmark.h>
+
+#include <cairo.h>
+
+#include <string>
+
+#include "ImageScenes.h"
+
+using namespace wyrbench;
+
+namespace {
+
+struct ImageRule {
+    const char* name;
+    int wyrRule;
+    cairo_operator_t cairo;
+};
+
+const ImageRule kImageRules[] = {
+    {"src", 2, CAIRO_OPERATOR_SOURCE},         {"src_over", 3, CAIRO_OPERATOR_OVER},
+    {"dst_over", 4, CAIRO_OPERATOR_DEST_OVER}, {"src_in", 5, CAIRO_OPERATOR_IN},
+    {"dst_in", 6, CAIRO_OPERATOR_DEST_IN},     {"src_out", 7, CAIRO_OPERATOR_OUT},
+    {"dst_out", 8, CAIRO_OPERATOR_DEST_OUT},   {"src_atop", 10, CAIRO_OPERATOR_ATOP},
+    {"dst_atop", 11, CAIRO_OPERATOR_DEST_ATOP}, {"xor", 12, CAIRO_OPERATOR_XOR},
+    {"plus", 13, CAIRO_OPERATOR_ADD},
+};
+constexpr int kImageRuleCount = int(sizeof kImageRules / sizeof kImageRules[0]);
+
+// range(0): the rule's index; range(1): 0 wyr, 1 Cairo.
+void BM_PorterDuffImage(benchmark::State& state) {
+    const ImageRule& rule = kImageRules[state.range(0)];
+    if (state.range(1) == 0) {
+        WyrImageCanvas c;
+        for (auto _ : state) {
+            state.PauseTiming();
+            c.clear();
+            state.ResumeTiming();
+            c.drawPictureWithRule(rule.wyrRule);
+        }
+        state.SetLabel(std::string("wyr ") + rule.name);
+    } else {
+        const ImageSources& s = imageSources();
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCanvasSize, kCanvasSize);
+        cairo_surface_t* picture = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(s.picture.data())), CAIRO_FORMAT_ARGB32,
+            kCanvasSize, kCanvasSize, kCanvasSize * 4);
+        cairo_t* cr = cairo_create(surface);
+        const std::uint32_t bg = kBackground;
+        for (auto _ : state) {
+            state.PauseTiming();
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgba(cr, ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0, (bg & 0xFF) / 255.0,
+                                  (bg >> 24) / 255.0);
+            cairo_paint(cr);
+            state.ResumeTiming();
+            cairo_set_operator(cr, rule.cairo);
+            cairo_set_source_surface(cr, picture, 0, 0);
+            cairo_paint(cr);
+            cairo_surface_flush(surface);
+        }
+        cairo_destroy(cr);
+        cairo_surface_destroy(picture);
+        cairo_surface_destroy(surface);
+        state.SetLabel(std::string("cairo ") + rule.name);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kCanvasSize * kCanvasSize * 4);
+}
+BENCHMARK(BM_PorterDuffImage)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kImageRuleCount - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
