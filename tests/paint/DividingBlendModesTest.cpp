@@ -12,6 +12,7 @@
 
 #include <agg_pixfmt_rgba.h>
 
+#include "paint/AggRules.h"
 #include "wyr/paint/CompOpTable.h"
 
 namespace wyrtest {
@@ -19,14 +20,6 @@ namespace {
 
 using namespace wyr;
 
-template <template <class, class> class Op>
-constexpr BlendFunction agg8 = &Op<agg::rgba8, agg::order_bgra>::blend_pix;
-
-struct Rule {
-    CompOp op;
-    const char* name;
-    BlendFunction agg;
-};
 
 const Rule kRules[] = {
     {COMP_OP_COLOR_DODGE, "color_dodge", agg8<agg::comp_op_rgba_color_dodge>},

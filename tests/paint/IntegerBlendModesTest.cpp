@@ -9,6 +9,7 @@
 
 #include <agg_pixfmt_rgba.h>
 
+#include "paint/AggRules.h"
 #include "wyr/paint/CompOpTable.h"
 
 namespace wyrtest {
@@ -16,14 +17,6 @@ namespace {
 
 using namespace wyr;
 
-template <template <class, class> class Op>
-constexpr BlendFunction agg8 = &Op<agg::rgba8, agg::order_bgra>::blend_pix;
-
-struct Rule {
-    CompOp op;
-    const char* name;
-    BlendFunction agg;
-};
 
 const Rule kRules[] = {
     {COMP_OP_PLUS, "plus", agg8<agg::comp_op_rgba_plus>},
