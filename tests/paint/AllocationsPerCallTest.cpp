@@ -421,11 +421,10 @@ long countAfterWarmUp(Inputs& in, const PaintCase& k) {
 // Paint setters with a new value every call, fills and strokes with gradient,
 // texture and line-pattern paint, and image drawing, each under transforms
 // that change every call. What still allocates is bounded here, so that it
-// can only go down (the bound is the count in five calls): through a clip
-// path the sweep builds its clip rasterizer and scanlines per call (12); an
-// image draw or texture fill makes its row reader (1), its row window when
-// rows are faded or converted (1), and the direct image renderers their span
-// buffers (1).
+// can only go down (the bound is the count in five calls): an image draw or
+// texture fill makes its row reader (1), its row window when rows are faded
+// or converted (1), and the direct image renderers their span buffers (1).
+// Draws through a clip path reuse the image's clip rasterizer and scanlines.
 TEST(AllocationsPerCall, PaintSettersPaintedFillsAndImagesAfterWarmUp) {
     const PaintCase cases[] = {
         {"setGradient, linear, new geometry every call", nullptr, linearGradient, 0},
@@ -441,12 +440,12 @@ TEST(AllocationsPerCall, PaintSettersPaintedFillsAndImagesAfterWarmUp) {
              else if (i % 3 == 1) texture(in, i);
              else linePattern(in, i);
          }, 0},
-        {"fillPolygon, solid, through a clip path", clipPath, polygon, 60},
-        {"drawPolyline, solid, through a clip path", clipPath, polyline, 60},
+        {"fillPolygon, solid, through a clip path", clipPath, polygon, 0},
+        {"drawPolyline, solid, through a clip path", clipPath, polyline, 0},
         {"fillPolygon, linear gradient", [](Inputs& in) { linearGradient(in, 1); }, polygon, 0},
         {"fillPolygon, radial gradient", [](Inputs& in) { radialGradient(in, 1); }, polygon, 0},
         {"fillPolygon, gradient through a clip path",
-         [](Inputs& in) { linearGradient(in, 2); clipPath(in); }, polygon, 60},
+         [](Inputs& in) { linearGradient(in, 2); clipPath(in); }, polygon, 0},
         {"fillPolygon, texture", [](Inputs& in) { texture(in, 3); }, polygon, 10},
         {"fillRect, texture", [](Inputs& in) { texture(in, 0); },
          [](Inputs& in, int i) { WYR(fillRect)(in.k.env(), nullptr, in.k.graphics, 3 + i, 5, 90, 70); }, 5},
@@ -462,7 +461,7 @@ TEST(AllocationsPerCall, PaintSettersPaintedFillsAndImagesAfterWarmUp) {
         {"drawImage, transforms", nullptr, drawSource, 11},
         {"drawImage, transforms, bilinear", [](Inputs& in) { in.k.hintInterpolation(2); }, drawSource, 5},
         {"drawImage, transforms, extra alpha", [](Inputs& in) { in.k.composite(3, 0.5f); }, drawSource, 19},
-        {"drawImage, transforms, clip path", clipPath, drawSource, 71},
+        {"drawImage, transforms, clip path", clipPath, drawSource, 11},
         {"drawImage, transforms, dst-over", [](Inputs& in) { in.k.composite(4); }, drawSource, 5},
         {"fillPolygon, texture, dst-over", [](Inputs& in) { texture(in, 3); in.k.composite(4); }, polygon, 5},
         {"drawAWTImage, int ARGB", nullptr, [](Inputs& in, int i) {

@@ -17,7 +17,7 @@ class Graphics;
 class GraphicsState;
 
 // A drawable surface. Owns the drawing machinery that all Graphics on it
-// share: the rasterizer, the scanlines and the cached clip mask.
+// share: the rasterizers, the scanlines and the cached clip mask.
 class NativeImage : public StateObject {
 public:
     NativeImage(std::uint32_t width, std::uint32_t height) noexcept
@@ -53,6 +53,7 @@ public:
     PackedScanline& packedScanline() noexcept { return packedScanline_; }
     Rasterizer& rasterizer() noexcept { return rasterizer_; }
     OutlineStages& outlineStages() noexcept { return outlineStages_; }
+    ClipStages& clipStages() noexcept { return clipStages_; }
 
     // After a call that ran out of memory part way. AGG's growing arrays free
     // their memory before they ask for more and keep the freed pointer when
@@ -65,6 +66,7 @@ public:
         new (&aaScanline_) AaScanline;
         new (&packedScanline_) PackedScanline;
         new (&rasterizer_) Rasterizer;
+        new (&clipStages_) ClipStages;
         maskOwner_ = nullptr;
     }
 
@@ -87,6 +89,7 @@ private:
     PackedScanline packedScanline_;
     Rasterizer rasterizer_;
     OutlineStages outlineStages_;
+    ClipStages clipStages_;
     std::uint32_t maskCapacity_ = 0;
     std::unique_ptr<std::uint8_t[]> maskBuffer_;
     const GraphicsState* maskOwner_ = nullptr;

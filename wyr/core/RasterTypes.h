@@ -40,6 +40,15 @@ using BinScanline = agg::scanline32_bin;
 // Runs of one coverage stay runs: solid fills blend their interiors as spans.
 using PackedScanline = agg::scanline32_p8;
 
+// What a sweep through a clip path intersects with: the clip's rasterizer and
+// a scanline for each operand, kept with the image like the shape's own, so
+// that their cells and spans keep their memory from call to call.
+struct ClipStages {
+    Rasterizer rasterizer;
+    AaScanline aaClip, aaShape;
+    BinScanline binClip, binShape;
+};
+
 // The stages between a shape and the rasterizer that keep point vectors: the
 // curve flatteners, the dash generator and the stroker. Kept with the image
 // like the rasterizer, so their vectors keep their blocks from call to call

@@ -5,8 +5,9 @@
 
 namespace wyr {
 
-// Fills a fresh rasterizer with the state's clip path (device pixels) for the
-// scanline intersection with a shape. For anti-aliased rendering the clip has
+// Fills clip (emptied first: it is kept from call to call) with the state's
+// clip path (device pixels) for the scanline intersection with a shape; a
+// curved path is flattened with the kept curve stages. For anti-aliased rendering the clip has
 // hard edges (only fully covered pixels pass) unless the soft-clip hint is on;
 // aliased rendering keeps the default gamma.
 //
@@ -14,6 +15,7 @@ namespace wyr {
 // the clip is rasterized within the shape's pixel bounds (AGG's clipper keeps
 // the coverage inside its box exact). Returns false when the shape covers
 // nothing, and the intersection can be skipped.
-bool loadClipRasterizer(Rasterizer& clip, GraphicsState& state, bool antiAliased, Rasterizer& shape);
+bool loadClipRasterizer(Rasterizer& clip, GraphicsState& state, bool antiAliased, Rasterizer& shape,
+                        OutlineStages& curves);
 
 }  // namespace wyr

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_boolean_algebra.h>
@@ -31,10 +32,15 @@ void sweep(Graphics& g, Renderer& ren, Scanline& line, bool antiAliased, Interse
         agg::render_scanlines(g.rasterizer(), line, ren);
         return;
     }
-    Rasterizer clip;
-    if (!loadClipRasterizer(clip, s, antiAliased, g.rasterizer())) return;
-    Scanline clipLine, shapeLine;
-    intersect(clip, g.rasterizer(), clipLine, shapeLine, line, ren);
+    NativeImage* image = g.image();
+    if (!image) return;
+    ClipStages& kept = image->clipStages();
+    if (!loadClipRasterizer(kept.rasterizer, s, antiAliased, g.rasterizer(), g.outlineStages())) return;
+    if constexpr (std::is_same_v<Scanline, BinScanline>) {
+        intersect(kept.rasterizer, g.rasterizer(), kept.binClip, kept.binShape, line, ren);
+    } else {
+        intersect(kept.rasterizer, g.rasterizer(), kept.aaClip, kept.aaShape, line, ren);
+    }
 }
 
 }  // namespace sweepdetail
