@@ -421,10 +421,11 @@ long countAfterWarmUp(Inputs& in, const PaintCase& k) {
 // Paint setters with a new value every call, fills and strokes with gradient,
 // texture and line-pattern paint, and image drawing, each under transforms
 // that change every call. What still allocates is bounded here, so that it
-// can only go down (the bound is the count in five calls): an image draw or
-// texture fill makes its row reader (1), its row window when rows are faded
-// or converted (1), and the direct image renderers their span buffers (1).
-// Draws through a clip path reuse the image's clip rasterizer and scanlines.
+// can only go down (the bound is the count in five calls): an image drawn
+// with extra alpha makes the window of its faded rows. Draws through a clip
+// path reuse the image's clip rasterizer and scanlines; image draws take
+// their row reader from the shared ones and their span buffers from the
+// state.
 TEST(AllocationsPerCall, PaintSettersPaintedFillsAndImagesAfterWarmUp) {
     const PaintCase cases[] = {
         {"setGradient, linear, new geometry every call", nullptr, linearGradient, 0},
@@ -446,27 +447,27 @@ TEST(AllocationsPerCall, PaintSettersPaintedFillsAndImagesAfterWarmUp) {
         {"fillPolygon, radial gradient", [](Inputs& in) { radialGradient(in, 1); }, polygon, 0},
         {"fillPolygon, gradient through a clip path",
          [](Inputs& in) { linearGradient(in, 2); clipPath(in); }, polygon, 0},
-        {"fillPolygon, texture", [](Inputs& in) { texture(in, 3); }, polygon, 10},
+        {"fillPolygon, texture", [](Inputs& in) { texture(in, 3); }, polygon, 0},
         {"fillRect, texture", [](Inputs& in) { texture(in, 0); },
-         [](Inputs& in, int i) { WYR(fillRect)(in.k.env(), nullptr, in.k.graphics, 3 + i, 5, 90, 70); }, 5},
+         [](Inputs& in, int i) { WYR(fillRect)(in.k.env(), nullptr, in.k.graphics, 3 + i, 5, 90, 70); }, 0},
         {"drawPolyline, gradient", [](Inputs& in) { linearGradient(in, 1); }, polyline, 0},
-        {"drawPolyline, line pattern", [](Inputs& in) { linePattern(in, 0); }, polyline, 5},
+        {"drawPolyline, line pattern", [](Inputs& in) { linePattern(in, 0); }, polyline, 0},
         {"drawPolyline, line pattern, bilinear",
-         [](Inputs& in) { linePattern(in, 0); in.k.hintInterpolation(2); }, polyline, 5},
+         [](Inputs& in) { linePattern(in, 0); in.k.hintInterpolation(2); }, polyline, 0},
         {"drawPolyline, line pattern through a clip path",
-         [](Inputs& in) { linePattern(in, 0); clipPath(in); }, polyline, 5},
-        {"fillPolygon, line pattern", [](Inputs& in) { linePattern(in, 0); }, polygon, 10},
+         [](Inputs& in) { linePattern(in, 0); clipPath(in); }, polyline, 0},
+        {"fillPolygon, line pattern", [](Inputs& in) { linePattern(in, 0); }, polygon, 0},
         {"drawImage, identity", nullptr, [](Inputs& in, int) {
-             WYR(drawImage)(in.k.env(), nullptr, in.k.graphics, in.source, nullptr); }, 5},
-        {"drawImage, transforms", nullptr, drawSource, 11},
-        {"drawImage, transforms, bilinear", [](Inputs& in) { in.k.hintInterpolation(2); }, drawSource, 5},
-        {"drawImage, transforms, extra alpha", [](Inputs& in) { in.k.composite(3, 0.5f); }, drawSource, 19},
-        {"drawImage, transforms, clip path", clipPath, drawSource, 11},
-        {"drawImage, transforms, dst-over", [](Inputs& in) { in.k.composite(4); }, drawSource, 5},
-        {"fillPolygon, texture, dst-over", [](Inputs& in) { texture(in, 3); in.k.composite(4); }, polygon, 5},
+             WYR(drawImage)(in.k.env(), nullptr, in.k.graphics, in.source, nullptr); }, 0},
+        {"drawImage, transforms", nullptr, drawSource, 0},
+        {"drawImage, transforms, bilinear", [](Inputs& in) { in.k.hintInterpolation(2); }, drawSource, 0},
+        {"drawImage, transforms, extra alpha", [](Inputs& in) { in.k.composite(3, 0.5f); }, drawSource, 8},
+        {"drawImage, transforms, clip path", clipPath, drawSource, 0},
+        {"drawImage, transforms, dst-over", [](Inputs& in) { in.k.composite(4); }, drawSource, 0},
+        {"fillPolygon, texture, dst-over", [](Inputs& in) { texture(in, 3); in.k.composite(4); }, polygon, 0},
         {"drawAWTImage, int ARGB", nullptr, [](Inputs& in, int i) {
              WYR(drawAWTImage__I_3I_3D_3I)(in.k.env(), nullptr, in.k.graphics, in.awtInfo, in.transforms[i],
-                                           in.awtPixels); }, 11},
+                                           in.awtPixels); }, 0},
     };
     for (const PaintCase& k : cases) {
         ImageCanvas c(160, 120);

@@ -56,4 +56,30 @@ RowReader* createRowReader(const ImageDescriptor& d) noexcept {
     }
 }
 
+RowReader* sharedRowReader(const ImageDescriptor& d) noexcept {
+    // Stateless: convertRow writes only to its destination, so one instance
+    // serves every thread.
+    static IntRgbReader intRgb;
+    static IntArgbReader intArgb;
+    static IntBgrReader intBgr;
+    static ThreeByteBgrReader threeByteBgr;
+    static FourByteAbgrReader fourByteAbgr;
+    static Ushort565Reader ushort565;
+    static Ushort555Reader ushort555;
+    static NativeRowReader native;
+    switch (d.kind) {
+        case IMAGE_INT_RGB: return &intRgb;
+        case IMAGE_INT_ARGB:
+        case IMAGE_INT_ARGB_PRE: return &intArgb;
+        case IMAGE_INT_BGR: return &intBgr;
+        case IMAGE_3BYTE_BGR: return &threeByteBgr;
+        case IMAGE_4BYTE_ABGR:
+        case IMAGE_4BYTE_ABGR_PRE: return &fourByteAbgr;
+        case IMAGE_USHORT_565: return &ushort565;
+        case IMAGE_USHORT_555: return &ushort555;
+        case IMAGE_NATIVE: return &native;
+        default: return nullptr;
+    }
+}
+
 }  // namespace wyr

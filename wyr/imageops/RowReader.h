@@ -40,4 +40,9 @@ public:
 // 1, 2, 4, 8, 16, 24, 32) or the allocation fails.
 RowReader* createRowReader(const ImageDescriptor& d) noexcept;
 
+// The reader of a layout whose reader keeps nothing of the descriptor (every
+// kind but SWT's): one shared instance per layout, never to be deleted, so
+// that a draw needs no allocation for it. Null for the other layouts.
+RowReader* sharedRowReader(const ImageDescriptor& d) noexcept;
+
 }  // namespace wyr

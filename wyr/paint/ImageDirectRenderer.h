@@ -86,7 +86,10 @@ void coverageRuns(const Scanline& sl, const BlendRenderer& ren, Whole&& whole, F
 template <class Generator>
 class ImageDirectRenderer {
 public:
-    ImageDirectRenderer(PaintTarget& target, Generator& gen) noexcept : target_(&target), gen_(&gen) {}
+    // pixels and colors: span buffers that outlive the sweep (the state's).
+    ImageDirectRenderer(PaintTarget& target, Generator& gen, agg::span_allocator<agg::rgba8>& pixels,
+                        agg::span_allocator<agg::rgba8>& colors) noexcept
+        : target_(&target), gen_(&gen), pixels_(&pixels), colors_(&colors) {}
 
     void prepare() noexcept { gen_->prepare(); }
 
@@ -97,7 +100,7 @@ public:
             sl, target_->renderer(),
             [this](int x, int y, unsigned len) {
                 x0_ = x;
-                row_ = reinterpret_cast<std::uint32_t*>(pixels_.allocate(len));
+                row_ = reinterpret_cast<std::uint32_t*>(pixels_->allocate(len));
                 gen_->generateBgra(row_, x, y, len);
             },
             [this](int x, int y, unsigned len) {
@@ -106,7 +109,7 @@ public:
                                 gen_->premultiplied());
             },
             [this](int x, int y, unsigned len, const agg::int8u* covers, agg::int8u cover) {
-                agg::rgba8* colors = colors_.allocate(len);
+                agg::rgba8* colors = colors_->allocate(len);
                 const std::uint32_t* p = row_ + (x - x0_);
                 for (unsigned i = 0; i < len; ++i) {
                     const std::uint32_t v = p[i];
@@ -119,7 +122,8 @@ public:
 private:
     PaintTarget* target_;
     Generator* gen_;
-    agg::span_allocator<agg::rgba8> pixels_, colors_;
+    agg::span_allocator<agg::rgba8>* pixels_;
+    agg::span_allocator<agg::rgba8>* colors_;
     std::uint32_t* row_ = nullptr;
     int x0_ = 0;
 };

@@ -230,8 +230,10 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
         TranslatedImageSpanGenerator gen(rows, tx, ty, ex, ey, ImageRowCache::opacityOf(extraAlpha),
                                          sourcePremultiplied);
         if (target.pixels().op() == COMP_OP_SRC_OVER && imageFastPaths()) {
-            TranslatedImageRenderer ren(target, gen);
-            sweepWith(g, rect, ren);
+            withSpanAllocator(s, [&](agg::span_allocator<agg::rgba8>& spans) {
+                TranslatedImageRenderer ren(target, gen, spans);
+                sweepWith(g, rect, ren);
+            });
         } else {
             sweepSpans(g, rect, target, gen);  // clamps colour to alpha itself
         }
@@ -273,8 +275,10 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
     if (sampling == ImageSampling::Nearest && ex == ImageEdge::Clamp && imageFastPaths()) {
         ImageNearestSpanGenerator gen(rows, interpolator, premultiplied);
         if (target.pixels().op() == COMP_OP_SRC_OVER) {
-            ImageDirectRenderer<ImageNearestSpanGenerator> ren(target, gen);
-            sweepWith(g, rect, ren);
+            withSpanAllocators(s, [&](auto& colors, auto& pixels) {
+                ImageDirectRenderer<ImageNearestSpanGenerator> ren(target, gen, pixels, colors);
+                sweepWith(g, rect, ren);
+            });
         } else {
             sweepSpans(g, rect, target, gen);
         }
@@ -285,8 +289,10 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
         // Rows are premultiplied here (every sampling but nearest asks for it).
         ImageBilinearSpanGenerator gen(rows, interpolator, ex, ey);
         if (target.pixels().op() == COMP_OP_SRC_OVER) {
-            ImageDirectRenderer<ImageBilinearSpanGenerator> ren(target, gen);
-            sweepWith(g, rect, ren);
+            withSpanAllocators(s, [&](auto& colors, auto& pixels) {
+                ImageDirectRenderer<ImageBilinearSpanGenerator> ren(target, gen, pixels, colors);
+                sweepWith(g, rect, ren);
+            });
         } else {
             sweepSpans(g, rect, target, gen);
         }

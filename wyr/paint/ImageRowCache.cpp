@@ -20,12 +20,18 @@ unsigned ImageRowCache::opacityOf(float x) noexcept {
 }
 
 ImageRowCache::ImageRowCache(const ImageDescriptor& d, const Options& o) noexcept : d_(d) {
-    if (d.width > 0 && d.height > 0 && d.data) reader_.reset(createRowReader(d));
+    if (d.width > 0 && d.height > 0 && d.data) {
+        reader_ = sharedRowReader(d);
+        if (!reader_) {
+            owned_.reset(createRowReader(d));
+            reader_ = owned_.get();
+        }
+    }
     init(o);
 }
 
 ImageRowCache::ImageRowCache(const ImageDescriptor& d, const Options& o, std::unique_ptr<RowReader> reader) noexcept
-    : d_(d), reader_(std::move(reader)) {
+    : d_(d), owned_(std::move(reader)), reader_(owned_.get()) {
     init(o);
 }
 

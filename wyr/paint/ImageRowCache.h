@@ -95,7 +95,8 @@ private:
     std::uint8_t* slot(unsigned i) noexcept { return memory_.get() + std::size_t(i) * rowBytes_; }
 
     const ImageDescriptor& d_;
-    std::unique_ptr<RowReader> reader_;
+    std::unique_ptr<RowReader> owned_;  // a reader made for this draw
+    RowReader* reader_ = nullptr;       // owned_, or a shared one
     int width_ = 0;
     int height_ = 0;
     unsigned opacity_ = 255;

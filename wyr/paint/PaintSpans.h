@@ -15,6 +15,9 @@ namespace wyr {
 struct PaintSpans final : KeptPaintStages {
     // Gradient colours (StraightColor) and image pixels alike are rgba8.
     agg::span_allocator<agg::rgba8> colors;
+    // A second buffer for sweeps that hold a row of pixels while they colour
+    // part of it (the direct image renderers).
+    agg::span_allocator<agg::rgba8> pixels;
 };
 
 // The state's span buffers, made on first use; null when they can not be had
@@ -33,6 +36,17 @@ void withSpanAllocator(GraphicsState& s, F&& f) {
     } else {
         agg::span_allocator<agg::rgba8> local;
         f(local);
+    }
+}
+
+// The same with both of the state's span allocators (colours, pixels).
+template <class F>
+void withSpanAllocators(GraphicsState& s, F&& f) {
+    if (PaintSpans* kept = paintSpans(s)) {
+        f(kept->colors, kept->pixels);
+    } else {
+        agg::span_allocator<agg::rgba8> colors, pixels;
+        f(colors, pixels);
     }
 }
 

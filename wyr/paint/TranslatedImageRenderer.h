@@ -19,8 +19,10 @@ namespace wyr {
 // as renderer_scanline_aa would send it. The bytes are the same either way.
 class TranslatedImageRenderer {
 public:
-    TranslatedImageRenderer(PaintTarget& target, TranslatedImageSpanGenerator& gen) noexcept
-        : target_(&target), gen_(&gen) {}
+    // spans: a span buffer that outlives the sweep (the state's).
+    TranslatedImageRenderer(PaintTarget& target, TranslatedImageSpanGenerator& gen,
+                            agg::span_allocator<agg::rgba8>& spans) noexcept
+        : target_(&target), gen_(&gen), spans_(&spans) {}
 
     void prepare() noexcept { gen_->prepare(); }
 
@@ -51,14 +53,14 @@ private:
     }
 
     void partial(int x, int y, unsigned len, const agg::int8u* covers, agg::int8u cover) {
-        agg::rgba8* colors = spans_.allocate(len);
+        agg::rgba8* colors = spans_->allocate(len);
         gen_->generate(colors, x, y, len);
         target_->renderer().blend_color_hspan(x, y, int(len), colors, covers, cover);
     }
 
     PaintTarget* target_;
     TranslatedImageSpanGenerator* gen_;
-    agg::span_allocator<agg::rgba8> spans_;
+    agg::span_allocator<agg::rgba8>* spans_;
 };
 
 }  // namespace wyr
