@@ -65,8 +65,12 @@ const Shapes& ruleShapes() {
     return s;
 }
 
+// A translucent background, premultiplied: over an opaque canvas dst-over
+// changes nothing, and wyr then stores nothing.
+constexpr std::uint32_t kTranslucent = 0x80204060;
+
 // range(0): the rule's index; range(1): 0 the whole canvas, 1 the circle.
-void ruleWyr(benchmark::State& state) {
+void ruleWyr(benchmark::State& state, std::uint32_t background = kBackground) {
     const RuleCase& rule = kRules[state.range(0)];
     const bool circle = state.range(1) != 0;
     WyrCanvas c(ruleShapes());
@@ -74,7 +78,7 @@ void ruleWyr(benchmark::State& state) {
     c.composite(rule.wyrRule, 1.0f);
     for (auto _ : state) {
         state.PauseTiming();
-        c.clear();
+        c.clear(background);
         state.ResumeTiming();
         if (circle) {
             c.fillCirclePath();
@@ -82,19 +86,22 @@ void ruleWyr(benchmark::State& state) {
             c.fillRect(0, 0, kCanvasSize, kCanvasSize);
         }
     }
-    state.SetLabel(std::string("wyr ") + rule.name + (circle ? ", circle" : ", canvas"));
+    state.SetLabel(std::string("wyr ") + rule.name + (circle ? ", circle" : ", canvas") +
+                   (background == kBackground ? "" : ", translucent"));
 }
 
-void ruleCairo(benchmark::State& state) {
+void ruleCairo(benchmark::State& state, std::uint32_t background = kBackground) {
     const RuleCase& rule = kRules[state.range(0)];
     const bool circle = state.range(1) != 0;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCanvasSize, kCanvasSize);
     cairo_t* cr = cairo_create(surface);
     const std::uint32_t c = kBlendFillColour;
+    const double alpha = (background >> 24) / 255.0;
+    auto straight = [&](int shift) { return ((background >> shift) & 0xFF) / 255.0 / alpha; };
     for (auto _ : state) {
         state.PauseTiming();
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_set_source_rgba(cr, straight(16), straight(8), straight(0), alpha);
         cairo_paint(cr);
         state.ResumeTiming();
         cairo_set_operator(cr, rule.cairo);
@@ -110,7 +117,8 @@ void ruleCairo(benchmark::State& state) {
     }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    state.SetLabel(std::string("cairo ") + rule.name + (circle ? ", circle" : ", canvas"));
+    state.SetLabel(std::string("cairo ") + rule.name + (circle ? ", circle" : ", canvas") +
+                   (background == kBackground ? "" : ", translucent"));
 }
 
 // range(2): 0 wyr, 1 Cairo; the two engines run one after the other for
@@ -129,6 +137,20 @@ void ruleArgs(benchmark::internal::Benchmark* b) {
             for (int engine = 0; engine < 2; ++engine) b->Args({i, shape, engine});
 }
 BENCHMARK(BM_Rule)->Apply(ruleArgs)->Unit(benchmark::kMicrosecond);
+
+// The same on a translucent canvas (range(0) the rule, range(1) the shape,
+// range(2) the engine), for the rules whose cost depends on the target's
+// alpha: dst-over, dst-atop, xor.
+void BM_RuleTranslucent(benchmark::State& state) {
+    if (state.range(2) == 0) {
+        ruleWyr(state, kTranslucent);
+    } else {
+        ruleCairo(state, kTranslucent);
+    }
+}
+BENCHMARK(BM_RuleTranslucent)
+    ->Args({3, 0, 0})->Args({3, 0, 1})->Args({9, 0, 0})->Args({9, 0, 1})->Args({10, 0, 0})->Args({10, 0, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // wyr's rules with the constant-source loops held to their SSE2 form (4
 // pixels a step), beside BM_Rule's AVX2 form on a processor that has it.

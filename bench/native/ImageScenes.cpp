@@ -139,7 +139,7 @@ WyrImageCanvas::~WyrImageCanvas() {
     }
 }
 
-void WyrImageCanvas::clear() { WYR(clearDataBuffer)(env(), nullptr, buffer_, jint(kBackground)); }
+void WyrImageCanvas::clear(std::uint32_t argb) { WYR(clearDataBuffer)(env(), nullptr, buffer_, jint(argb)); }
 
 void WyrImageCanvas::pixels(std::uint32_t* out) const {
     wyr::DataBuffer* b = wyr::dataBufferFrom(buffer_);

@@ -53,7 +53,7 @@ public:
     ~WyrImageCanvas();
     WyrImageCanvas(const WyrImageCanvas&) = delete;
     WyrImageCanvas& operator=(const WyrImageCanvas&) = delete;
-    void clear();
+    void clear(std::uint32_t argb = kBackground);  // premultiplied
     void draw(int scene);
     void pixels(std::uint32_t* out) const;
     // Pieces for the micro benchmarks.

@@ -1,7 +1,10 @@
 // Google Benchmark cases for the Porter-Duff rules with a colour per pixel:
-// the 1024 x 1024 picture drawn 1:1 onto the canvas under each rule, by wyr
-// and by Cairo with the same operator in the same program. Each canvas is
-// cleared to its background outside the timing before every draw.
+// the 1024 x 1024 picture (opaque) drawn 1:1 onto the canvas under each rule,
+// by wyr and by Cairo with the same operator in the same program. Each canvas
+// is cleared outside the timing before every draw, to the opaque background
+// or to a translucent one: over an opaque target dst-over changes nothing,
+// and wyr then stores nothing, so the translucent case shows the rule's own
+// cost.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -30,18 +33,25 @@ const ImageRule kImageRules[] = {
 };
 constexpr int kImageRuleCount = int(sizeof kImageRules / sizeof kImageRules[0]);
 
-// range(0): the rule's index; range(1): 0 wyr, 1 Cairo.
+// A translucent background, premultiplied.
+constexpr std::uint32_t kTranslucent = 0x80204060;
+
+// range(0): the rule's index; range(1): 0 opaque background, 1 translucent;
+// range(2): 0 wyr, 1 Cairo.
 void BM_PorterDuffImage(benchmark::State& state) {
     const ImageRule& rule = kImageRules[state.range(0)];
-    if (state.range(1) == 0) {
+    const bool translucent = state.range(1) != 0;
+    const std::uint32_t bg = translucent ? kTranslucent : kBackground;
+    const std::string where = translucent ? ", translucent" : "";
+    if (state.range(2) == 0) {
         WyrImageCanvas c;
         for (auto _ : state) {
             state.PauseTiming();
-            c.clear();
+            c.clear(bg);
             state.ResumeTiming();
             c.drawPictureWithRule(rule.wyrRule);
         }
-        state.SetLabel(std::string("wyr ") + rule.name);
+        state.SetLabel(std::string("wyr ") + rule.name + where);
     } else {
         const ImageSources& s = imageSources();
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCanvasSize, kCanvasSize);
@@ -49,12 +59,12 @@ void BM_PorterDuffImage(benchmark::State& state) {
             reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(s.picture.data())), CAIRO_FORMAT_ARGB32,
             kCanvasSize, kCanvasSize, kCanvasSize * 4);
         cairo_t* cr = cairo_create(surface);
-        const std::uint32_t bg = kBackground;
+        const double a = (bg >> 24) / 255.0;
+        auto straight = [&](int shift) { return ((bg >> shift) & 0xFF) / 255.0 / a; };
         for (auto _ : state) {
             state.PauseTiming();
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_rgba(cr, ((bg >> 16) & 0xFF) / 255.0, ((bg >> 8) & 0xFF) / 255.0, (bg & 0xFF) / 255.0,
-                                  (bg >> 24) / 255.0);
+            cairo_set_source_rgba(cr, straight(16), straight(8), straight(0), a);
             cairo_paint(cr);
             state.ResumeTiming();
             cairo_set_operator(cr, rule.cairo);
@@ -65,12 +75,17 @@ void BM_PorterDuffImage(benchmark::State& state) {
         cairo_destroy(cr);
         cairo_surface_destroy(picture);
         cairo_surface_destroy(surface);
-        state.SetLabel(std::string("cairo ") + rule.name);
+        state.SetLabel(std::string("cairo ") + rule.name + where);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kCanvasSize * kCanvasSize * 4);
 }
-BENCHMARK(BM_PorterDuffImage)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, kImageRuleCount - 1, 1), {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+// The two engines one after the other for each rule, so their ratio is
+// taken close together in time.
+void imageRuleArgs(benchmark::internal::Benchmark* b) {
+    for (int background = 0; background < 2; ++background)
+        for (int i = 0; i < kImageRuleCount; ++i)
+            for (int engine = 0; engine < 2; ++engine) b->Args({i, background, engine});
+}
+BENCHMARK(BM_PorterDuffImage)->Apply(imageRuleArgs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and start around the vector widths, and nothing outside the run touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -171,6 +172,87 @@ TEST(ConstantSourceSpans, ColourSpansMatchThePerPixelRuleAtAnyCoverage) {
                                                  << single << " start " << start << " length " << len
                                                  << (avx2 ? " AVX2" : " SSE2");
                         }
+    }
+}
+
+// A row of source pixels under a rule (1:1 images): every row loop, in both
+// forms, premultiplied (colours above alpha among them) and straight, at
+// several opacities, over every source alpha against every target alpha
+// (and runs of clear and of opaque sources),
+// equals the span path's steps: the generator's colour (clamped to alpha,
+// faded), then the rule's per-pixel function at full coverage.
+TEST(ConstantSourceSpans, PixelRowLoopsMatchThePerPixelRuleForEverySourceForm) {
+    const int rules[] = {COMP_OP_SRC,     COMP_OP_DST_OVER, COMP_OP_SRC_IN,   COMP_OP_DST_IN, COMP_OP_SRC_OUT,
+                         COMP_OP_DST_OUT, COMP_OP_SRC_ATOP, COMP_OP_DST_ATOP, COMP_OP_XOR,    COMP_OP_PLUS};
+    // Every source alpha, then runs of clear and of opaque sources (steps
+    // some rules leave alone), then a tail.
+    constexpr unsigned kPixels = 256 + 16 + 16 + 7;
+    std::vector<std::uint8_t> source(4 * kPixels), target(4 * kPixels), span, one;
+    for (bool avx2 : forms()) {
+        FormScope scope(avx2);
+        for (int premultiplied = 0; premultiplied < 2; ++premultiplied)
+            for (unsigned opacity : {255u, 254u, 128u, 1u, 0u}) {
+                const bool faded = opacity != 255;
+                for (int op : rules) {
+                    const constantspans::PixelRowLoop loop =
+                        constantspans::pixelRowLoop(CompOp(op), premultiplied != 0, faded);
+                    ASSERT_NE(loop, nullptr) << op;
+                    for (unsigned da = 0; da < 256; ++da) {
+                        std::uint32_t seed = da * 7919u + unsigned(op) + 1;
+                        for (unsigned i = 0; i < kPixels; ++i) {
+                            seed = seed * 1664525u + 1013904223u;
+                            for (int k = 0; k < 3; ++k) source[4 * i + k] = std::uint8_t(seed >> (8 * k));
+                            source[4 * i + 3] = std::uint8_t(i < 256 ? i : (i < 272 ? 0 : 255));
+                            if (i >= 256 && i < 272 && i % 5 != 0) source[4 * i] = source[4 * i + 1] = source[4 * i + 2] = 0;
+                            seed = seed * 1664525u + 1013904223u;
+                            for (int k = 0; k < 3; ++k) target[4 * i + k] = mulTable[da][(seed >> (8 * k)) & 0xFF];
+                            target[4 * i + 3] = std::uint8_t(da);
+                        }
+                        if (da == 9) target[4 * 40 + 1] = 250;  // a target colour above its alpha
+                        span = target, one = target;
+                        loop(span.data(), source.data(), kPixels, opacity);
+                        for (unsigned i = 0; i < kPixels; ++i) {
+                            const std::uint8_t* p = &source[4 * i];
+                            unsigned b = p[0], g = p[1], r = p[2], a = p[3];
+                            if (premultiplied) b = std::min(b, a), g = std::min(g, a), r = std::min(r, a);
+                            if (faded && a != 0) {
+                                a = mulTable[opacity][a];
+                                if (premultiplied) {
+                                    const std::uint8_t* m = mulTable[a == 0 ? 0 : opacity];
+                                    b = m[b], g = m[g], r = m[r];
+                                }
+                            }
+                            const std::uint8_t* m = mulTable[premultiplied ? 255 : a];
+                            compOpTable[op](&one[4 * i], m[r], m[g], m[b], std::uint8_t(a), 255);
+                        }
+                        ASSERT_EQ(span, one) << "op " << op << " premultiplied " << premultiplied << " opacity "
+                                             << opacity << " target alpha " << da << (avx2 ? " AVX2" : " SSE2");
+                    }
+                }
+            }
+    }
+}
+
+TEST(ConstantSourceSpans, PixelRowLoopsStayInsideTheirRow) {
+    // Every length and start around the vector widths: bytes past either end
+    // of the run, in the target and beyond the source, are never touched.
+    constexpr unsigned kPixels = 48;
+    std::vector<std::uint8_t> source(4 * kPixels), base(4 * kPixels);
+    for (unsigned i = 0; i < 4 * kPixels; ++i) source[i] = std::uint8_t(i * 37 + 11), base[i] = std::uint8_t(i * 53);
+    for (bool avx2 : forms()) {
+        FormScope scope(avx2);
+        for (int op : {COMP_OP_SRC, COMP_OP_XOR, COMP_OP_PLUS})
+            for (unsigned start = 0; start <= 8; ++start)
+                for (unsigned len = 0; start + len + 8 <= kPixels; ++len) {
+                    std::vector<std::uint8_t> span = base;
+                    // The source ends where the run does.
+                    std::vector<std::uint8_t> row(source.begin(), source.begin() + 4 * len);
+                    constantspans::pixelRowLoop(CompOp(op), true, true)(&span[4 * start], row.data(), len, 200);
+                    for (unsigned i = 0; i < 4 * kPixels; ++i) {
+                        if (i >= 4 * start && i < 4 * (start + len)) continue;
+                        ASSERT_EQ(span[i], base[i]) << "op " << op << " start " << start << " length " << len;
+                    }
+                }
     }
 }
 

@@ -234,22 +234,30 @@ TEST(ImageFastPath, FourLaneSpanLineStepsAsTheLine) {
 }
 #endif
 
+// The rules whose fully covered image runs blend row by row (src-over, src,
+// dst-over, src-in, dst-in, src-out, dst-out, src-atop, dst-atop, xor, plus),
+// and multiply, which takes the span path whole either way.
+const int kRowRules[] = {3, 2, 4, 5, 6, 7, 8, 10, 11, 12, 13, 15};
+
 TEST(ImageFastPath, OneToOneDrawsEqualTheSpanPath) {
     const std::vector<std::vector<double>> shifts = {
         {1, 0, 0, 1, 3, 4}, {1, 0, 0, 1, -5, 2}, {1, 0, 0, 1, 30, 30}, {1, 0, 0, 1, 0, 0}};
-    for (const Source& s : kSources)
-        for (const Clip& clip : kClips)
-            for (float alpha : {1.0f, 0.5f, 0.3f, 0.0f})
-                for (const auto& m : shifts) {
-                    auto run = [&](bool fast) {
-                        return drawn(
-                            fast, s, [&](ImageCanvas& c) { clip.apply(c), c.composite(3, alpha); },
-                            [&](ImageCanvas&, const std::function<void(std::vector<double>)>& draw, jint) { draw(m); });
-                    };
-                    ASSERT_EQ(run(true), run(false))
-                        << "kind " << s.kind << (s.wild ? " wild" : "") << " clip " << clip.name << " alpha " << alpha
-                        << " at " << m[4] << "," << m[5];
-                }
+    for (int rule : kRowRules)
+        for (const Source& s : kSources)
+            for (const Clip& clip : kClips)
+                for (float alpha : {1.0f, 0.5f, 0.3f, 0.0f})
+                    for (const auto& m : shifts) {
+                        auto run = [&](bool fast) {
+                            return drawn(
+                                fast, s, [&](ImageCanvas& c) { clip.apply(c), c.composite(rule, alpha); },
+                                [&](ImageCanvas&, const std::function<void(std::vector<double>)>& draw, jint) {
+                                    draw(m);
+                                });
+                        };
+                        ASSERT_EQ(run(true), run(false))
+                            << "rule " << rule << " kind " << s.kind << (s.wild ? " wild" : "") << " clip "
+                            << clip.name << " alpha " << alpha << " at " << m[4] << "," << m[5];
+                    }
 }
 
 TEST(ImageFastPath, TextureFillsEqualTheSpanPath) {
@@ -283,7 +291,7 @@ TEST(ImageFastPath, NearestAndBilinearDrawsEqualTheSpanPath) {
     for (const Source& s : kSources)
         for (const Clip& clip : kClips)
             for (float alpha : {1.0f, 0.5f})
-                for (int rule : {3, 2})  // src-over takes the direct renderer, src the span path
+                for (int rule : kRowRules)
                     for (int hint : {0, 1, 20})
                         for (const auto& m : transforms) {
                             auto run = [&](bool fast) {

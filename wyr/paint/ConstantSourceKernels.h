@@ -130,11 +130,19 @@ struct Kernels {
 
     // Every byte plus the source's times the target's transparency over 255,
     // limited to 255.
+    // Opaque pixels stay as they are (x + S.0): steps of them are not stored,
+    // which spares the memory traffic of writing them back.
     static void dstOver(std::uint8_t* p, unsigned len, PremultipliedColor s) noexcept {
         const T src = V::lanes16(s.b, s.g, s.r, s.a), full = V::set16(255);
-        runs(p, len, [=](T v) {
+        auto blend = [=](T v) {
             return perByte(v, [&](T x) { return V::add16(x, mulDiv255(src, V::sub16(full, alphas16(x)))); });
-        });
+        };
+        unsigned i = 0;
+        for (; i + kStep <= len; i += kStep, p += 4 * kStep) {
+            const T v = V::load(p);
+            if (!allOpaque(v)) V::store(p, blend(v));
+        }
+        runs(p, len - i, blend);
     }
 
     // Whether any colour lane of the two halves lies above its pixel's alpha
@@ -142,6 +150,10 @@ struct Kernels {
     static bool anyAboveAlpha(T lo, T alo, T hi, T ahi) noexcept {
         return V::any(V::or_(V::cmpgt16(lo, alo), V::cmpgt16(hi, ahi)));
     }
+
+    // Whether every pixel of v is opaque, or is all zero.
+    static bool allOpaque(T v) noexcept { return V::all(V::cmpeq32(V::srli32(v, 24), V::set32(255))); }
+    static bool allClear(T v) noexcept { return V::all(V::cmpeq32(v, V::zero())); }
 
     // S.(1 - Da) + D.(1 - Sa) for every byte, limited to 255. Where every
     // target byte is at most its alpha the sum is at most 255 * 255
@@ -239,27 +251,84 @@ struct Kernels {
     }
 };
 
+// How a loop with a colour per pixel reads its source: Colours, AGG's
+// premultiplied colours (bytes R, G, B, A, already clamped and faded);
+// Pixels, a row of source pixels in the target's byte order (B, G, R, A),
+// premultiplied (colour clamped to alpha, then every byte faded by the
+// opacity) or straight (alpha faded by the opacity, then the colour
+// premultiplied by it). Each gives the colour the span generator and the
+// pixel format would have handed the rule: M(x, y) = round(x * y / 255)
+// throughout, as mulTable holds it.
+enum class SourceForm { Colours, Premultiplied, PremultipliedFaded, Straight, StraightFaded, Count };
+
+template <class V, SourceForm Form>
+struct SourceReader {
+    using K = Kernels<V>;
+    using T = typename V::T;
+    T opacity;
+    explicit SourceReader(unsigned o) noexcept : opacity(V::set16(o)) {}
+    T operator()(T v) const noexcept {
+        switch (Form) {
+            case SourceForm::Colours:
+                return V::swapRedBlue(v);
+            case SourceForm::Premultiplied:
+            case SourceForm::PremultipliedFaded: {
+                v = V::minu8(v, K::alphas8(v));  // alpha itself stays
+                if (Form == SourceForm::Premultiplied) return v;
+                const T o = opacity;
+                return K::perByte(v, [&](T x) { return K::mulDiv255(x, o); });
+            }
+            default: {
+                const T o = opacity, colour = K::colourLanes();
+                return K::perByte(v, [&](T x) {
+                    T a = K::alphas16(x);
+                    if (Form == SourceForm::StraightFaded) a = K::mulDiv255(a, o);
+                    return V::or_(V::and_(colour, K::mulDiv255(x, a)), V::andnot(colour, a));
+                });
+            }
+        }
+    }
+};
+
 // A colour per pixel at full coverage: the same rules with the source
-// register loaded from premultiplied colours (bytes R, G, B, A, as AGG's
-// colours hold them) instead of one constant colour.
-template <class V>
+// register read by SourceReader instead of one constant colour.
+template <class V, SourceForm Form>
 struct ColourKernels {
     using K = Kernels<V>;
     using T = typename V::T;
     static constexpr unsigned kStep = V::kPixels;
 
+    // Steps a rule leaves as they are, which are then not stored (sparing
+    // the memory traffic of writing them back): a clear source (every byte
+    // zero) under dst-over, dst-out, src-atop, xor and plus, an opaque target
+    // under dst-over, an opaque source under dst-in.
+    enum class Unchanged { Never, ClearSource, ClearSourceOrOpaqueTarget, OpaqueSource };
+    template <Unchanged U>
+    static bool unchanged(T v, T s) noexcept {
+        switch (U) {
+            case Unchanged::Never: return false;
+            case Unchanged::ClearSource: return K::allClear(s);
+            case Unchanged::ClearSourceOrOpaqueTarget: return K::allClear(s) || K::allOpaque(v);
+            case Unchanged::OpaqueSource: return K::allOpaque(s);
+        }
+        return false;
+    }
+
     // f(target, source) over every step; the tail as in Kernels::runs.
-    template <class F>
-    static void runs(std::uint8_t* p, const std::uint8_t* rgba, unsigned len, F f) noexcept {
+    template <Unchanged U = Unchanged::Never, class F>
+    static void runs(std::uint8_t* p, const std::uint8_t* src, unsigned len, unsigned opacity, F f) noexcept {
+        const SourceReader<V, Form> read(opacity);
         unsigned i = 0;
-        for (; i + kStep <= len; i += kStep, p += 4 * kStep, rgba += 4 * kStep)
-            V::store(p, f(V::load(p), V::swapRedBlue(V::load(rgba))));
+        for (; i + kStep <= len; i += kStep, p += 4 * kStep, src += 4 * kStep) {
+            const T v = V::load(p), s = read(V::load(src));
+            if (!unchanged<U>(v, s)) V::store(p, f(v, s));
+        }
         if (i < len) {
             alignas(32) std::uint8_t tail[4 * kStep] = {}, source[4 * kStep] = {};
             const std::size_t bytes = std::size_t(len - i) * 4;
             std::memcpy(tail, p, bytes);
-            std::memcpy(source, rgba, bytes);
-            V::store(tail, f(V::load(tail), V::swapRedBlue(V::load(source))));
+            std::memcpy(source, src, bytes);
+            V::store(tail, f(V::load(tail), read(V::load(source))));
             std::memcpy(p, tail, bytes);
         }
     }
@@ -271,9 +340,9 @@ struct ColourKernels {
                            lanes(V::unpackhi8(v, zero), V::unpackhi8(s, zero)));
     }
 
-    static void dstOver(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    static void dstOver(std::uint8_t* p, const std::uint8_t* src, unsigned len, unsigned opacity) noexcept {
         const T full = V::set16(255);
-        runs(p, rgba, len, [=](T v, T s) {
+        runs<Unchanged::ClearSourceOrOpaqueTarget>(p, src, len, opacity, [=](T v, T s) {
             return perByte(v, s, [&](T x, T c) {
                 return V::add16(x, K::mulDiv255(c, V::sub16(full, K::alphas16(x))));
             });
@@ -282,9 +351,9 @@ struct ColourKernels {
     // The source times the target's alpha (or its complement); KeepClear: a
     // target without alpha is left as it is.
     template <bool Complement, bool KeepClear>
-    static void sourceByTargetAlpha(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    static void sourceByTargetAlpha(std::uint8_t* p, const std::uint8_t* src, unsigned len, unsigned opacity) noexcept {
         const T full = V::set16(255);
-        runs(p, rgba, len, [=](T v, T s) {
+        runs(p, src, len, opacity, [=](T v, T s) {
             const T r = perByte(v, s, [&](T x, T c) {
                 const T a = K::alphas16(x);
                 return K::mulDiv255(c, Complement ? V::sub16(full, a) : a);
@@ -296,9 +365,10 @@ struct ColourKernels {
     }
     // The target times the source's alpha (or its complement).
     template <bool Complement>
-    static void targetBySourceAlpha(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    static void targetBySourceAlpha(std::uint8_t* p, const std::uint8_t* src, unsigned len, unsigned opacity) noexcept {
         const T full = V::set16(255);
-        runs(p, rgba, len, [=](T v, T s) {
+        constexpr Unchanged u = Complement ? Unchanged::ClearSource : Unchanged::OpaqueSource;
+        runs<u>(p, src, len, opacity, [=](T v, T s) {
             return perByte(v, s, [&](T x, T c) {
                 const T a = K::alphas16(c);
                 return K::mulDiv255(x, Complement ? V::sub16(full, a) : a);
@@ -307,9 +377,9 @@ struct ColourKernels {
     }
     // S.Da + D.(1 - Sa) with each product rounded, limited to 255; alpha
     // stays.
-    static void srcAtop(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    static void srcAtop(std::uint8_t* p, const std::uint8_t* src, unsigned len, unsigned opacity) noexcept {
         const T full = V::set16(255), colour = K::colourLanes();
-        runs(p, rgba, len, [=](T v, T s) {
+        runs<Unchanged::ClearSource>(p, src, len, opacity, [=](T v, T s) {
             return perByte(v, s, [&](T x, T c) {
                 const T keep = V::sub16(full, V::and_(K::alphas16(c), colour));
                 return V::add16(K::mulDiv255(x, keep), K::mulDiv255(V::and_(c, colour), K::alphas16(x)));
@@ -323,9 +393,9 @@ struct ColourKernels {
     }
     // S.(1 - Da) + D.(1 - Sa), limited to 255; 16-bit lanes where every
     // target byte is at most its alpha (as in Kernels::xorRule).
-    static void xorRule(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    static void xorRule(std::uint8_t* p, const std::uint8_t* src, unsigned len, unsigned opacity) noexcept {
         const T full = V::set16(255);
-        runs(p, rgba, len, [=](T v, T s) {
+        runs<Unchanged::ClearSource>(p, src, len, opacity, [=](T v, T s) {
             const T zero = V::zero();
             const T lo = V::unpacklo8(v, zero), hi = V::unpackhi8(v, zero);
             const T slo = V::unpacklo8(s, zero), shi = V::unpackhi8(s, zero);
@@ -342,9 +412,9 @@ struct ColourKernels {
     }
     // D.Sa + S.(1 - Da), alpha Sa; bytes wrap as the per-pixel rule's do;
     // 16-bit lanes where every target byte is at most its alpha.
-    static void dstAtop(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    static void dstAtop(std::uint8_t* p, const std::uint8_t* src, unsigned len, unsigned opacity) noexcept {
         const T full = V::set16(255), colour = K::colourLanes(), low = V::set16(0xFF);
-        runs(p, rgba, len, [=](T v, T s) {
+        runs(p, src, len, opacity, [=](T v, T s) {
             const T zero = V::zero();
             const T lo = V::unpacklo8(v, zero), hi = V::unpackhi8(v, zero);
             const T slo = V::unpacklo8(s, zero), shi = V::unpackhi8(s, zero);
@@ -360,16 +430,41 @@ struct ColourKernels {
             return V::packus16(narrow(lo, nlo, slo, salo), narrow(hi, nhi, shi, sahi));
         });
     }
+    // The source itself: src at full coverage.
+    static void copy(std::uint8_t* p, const std::uint8_t* src, unsigned len, unsigned opacity) noexcept {
+        runs(p, src, len, opacity, [=](T, T s) { return s; });
+    }
     // A source pixel without alpha leaves its target as it is.
-    static void plus(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
+    static void plus(std::uint8_t* p, const std::uint8_t* src, unsigned len, unsigned opacity) noexcept {
         const T zero = V::zero();
-        runs(p, rgba, len, [=](T v, T s) {
+        runs<Unchanged::ClearSource>(p, src, len, opacity, [=](T v, T s) {
             const T sum = V::addsu8(v, s);
             const T r = V::minu8(sum, K::alphas8(sum));
             const T none = V::cmpeq32(V::srli32(s, 24), zero);
             return V::or_(V::and_(none, v), V::andnot(none, r));
         });
     }
+};
+
+// The loops with a colour per pixel of one source form: target row, source
+// row, length, opacity (read by the faded forms only).
+using ColourLoop = void (*)(std::uint8_t*, const std::uint8_t*, unsigned, unsigned) noexcept;
+struct ColourLoops {
+    ColourLoop src, dstOver, srcIn, srcOut, dstIn, dstOut, plus, srcAtop, dstAtop, xorRule;
+};
+
+template <class V, SourceForm Form>
+constexpr ColourLoops colourLoopsOf = {
+    &ColourKernels<V, Form>::copy,
+    &ColourKernels<V, Form>::dstOver,
+    &ColourKernels<V, Form>::template sourceByTargetAlpha<false, true>,
+    &ColourKernels<V, Form>::template sourceByTargetAlpha<true, false>,
+    &ColourKernels<V, Form>::template targetBySourceAlpha<false>,
+    &ColourKernels<V, Form>::template targetBySourceAlpha<true>,
+    &ColourKernels<V, Form>::plus,
+    &ColourKernels<V, Form>::srcAtop,
+    &ColourKernels<V, Form>::dstAtop,
+    &ColourKernels<V, Form>::xorRule,
 };
 
 // The loops of one lane width, as the rules' entry points call them.
@@ -386,10 +481,8 @@ struct KernelTable {
     void (*multiply)(std::uint8_t*, unsigned, PremultipliedColor) noexcept;
     void (*screen)(std::uint8_t*, unsigned, PremultipliedColor) noexcept;
     void (*plus)(std::uint8_t*, unsigned, std::uint32_t) noexcept;
-    // A colour per pixel, full coverage.
-    using ColourLoop = void (*)(std::uint8_t*, const std::uint8_t*, unsigned) noexcept;
-    ColourLoop dstOverColours, srcInColours, srcOutColours, dstInColours, dstOutColours, plusColours;
-    ColourLoop srcAtopColours, dstAtopColours, xorColours;
+    // A colour per pixel at full coverage, one set per SourceForm.
+    ColourLoops colours[unsigned(SourceForm::Count)];
 };
 
 template <class V>
@@ -406,15 +499,9 @@ constexpr KernelTable kernelTableOf = {
     &Kernels<V>::multiply,
     &Kernels<V>::screen,
     &Kernels<V>::plus,
-    &ColourKernels<V>::dstOver,
-    &ColourKernels<V>::template sourceByTargetAlpha<false, true>,
-    &ColourKernels<V>::template sourceByTargetAlpha<true, false>,
-    &ColourKernels<V>::template targetBySourceAlpha<false>,
-    &ColourKernels<V>::template targetBySourceAlpha<true>,
-    &ColourKernels<V>::plus,
-    &ColourKernels<V>::srcAtop,
-    &ColourKernels<V>::dstAtop,
-    &ColourKernels<V>::xorRule,
+    {colourLoopsOf<V, SourceForm::Colours>, colourLoopsOf<V, SourceForm::Premultiplied>,
+     colourLoopsOf<V, SourceForm::PremultipliedFaded>, colourLoopsOf<V, SourceForm::Straight>,
+     colourLoopsOf<V, SourceForm::StraightFaded>},
 };
 
 // The AVX2 form (ConstantSourceSpansAvx2.cpp); only for a processor that

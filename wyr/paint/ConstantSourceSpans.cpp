@@ -46,6 +46,7 @@ struct V128 {
     static F addps(F a, F b) noexcept { return _mm_add_ps(a, b); }
     static T cmpgt16(T a, T b) noexcept { return _mm_cmpgt_epi16(a, b); }
     static bool any(T m) noexcept { return _mm_movemask_epi8(m) != 0; }
+    static bool all(T m) noexcept { return _mm_movemask_epi8(m) == 0xFFFF; }
     static T alphaBytes(T v) noexcept {
         const T a = _mm_srli_epi32(v, 24);
         const T a2 = _mm_or_si128(a, _mm_slli_epi32(a, 8));
@@ -109,9 +110,30 @@ bool lerp(std::uint8_t* p, unsigned len, const unsigned c[4], unsigned cover) no
     return true;
 }
 
+const ColourLoops& colourLoops(SourceForm form) noexcept { return kernels().colours[unsigned(form)]; }
+
 }  // namespace
 
 bool usingAvx2() noexcept { return &kernels() == &avx2Kernels; }
+
+PixelRowLoop pixelRowLoop(CompOp op, bool premultiplied, bool faded) noexcept {
+    const SourceForm form = premultiplied ? (faded ? SourceForm::PremultipliedFaded : SourceForm::Premultiplied)
+                                          : (faded ? SourceForm::StraightFaded : SourceForm::Straight);
+    const ColourLoops& l = colourLoops(form);
+    switch (op) {
+        case COMP_OP_SRC: return l.src;
+        case COMP_OP_DST_OVER: return l.dstOver;
+        case COMP_OP_SRC_IN: return l.srcIn;
+        case COMP_OP_DST_IN: return l.dstIn;
+        case COMP_OP_SRC_OUT: return l.srcOut;
+        case COMP_OP_DST_OUT: return l.dstOut;
+        case COMP_OP_SRC_ATOP: return l.srcAtop;
+        case COMP_OP_DST_ATOP: return l.dstAtop;
+        case COMP_OP_XOR: return l.xorRule;
+        case COMP_OP_PLUS: return l.plus;
+        default: return nullptr;
+    }
+}
 
 bool Clear::run(std::uint8_t* p, unsigned len, PremultipliedColor, unsigned cover) noexcept {
     const unsigned zero[4] = {0, 0, 0, 0};
@@ -193,39 +215,39 @@ bool Plus::run(std::uint8_t* p, unsigned len, PremultipliedColor s, unsigned cov
 }
 
 bool DstOver::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
-    kernels().dstOverColours(p, rgba, len);
+    colourLoops(SourceForm::Colours).dstOver(p, rgba, len, 255);
     return true;
 }
 bool SrcIn::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
-    kernels().srcInColours(p, rgba, len);
+    colourLoops(SourceForm::Colours).srcIn(p, rgba, len, 255);
     return true;
 }
 bool SrcOut::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
-    kernels().srcOutColours(p, rgba, len);
+    colourLoops(SourceForm::Colours).srcOut(p, rgba, len, 255);
     return true;
 }
 bool DstIn::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
-    kernels().dstInColours(p, rgba, len);
+    colourLoops(SourceForm::Colours).dstIn(p, rgba, len, 255);
     return true;
 }
 bool DstOut::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
-    kernels().dstOutColours(p, rgba, len);
+    colourLoops(SourceForm::Colours).dstOut(p, rgba, len, 255);
     return true;
 }
 bool Plus::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
-    kernels().plusColours(p, rgba, len);
+    colourLoops(SourceForm::Colours).plus(p, rgba, len, 255);
     return true;
 }
 bool SrcAtop::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
-    kernels().srcAtopColours(p, rgba, len);
+    colourLoops(SourceForm::Colours).srcAtop(p, rgba, len, 255);
     return true;
 }
 bool DstAtop::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
-    kernels().dstAtopColours(p, rgba, len);
+    colourLoops(SourceForm::Colours).dstAtop(p, rgba, len, 255);
     return true;
 }
 bool Xor::colours(std::uint8_t* p, const std::uint8_t* rgba, unsigned len) noexcept {
-    kernels().xorColours(p, rgba, len);
+    colourLoops(SourceForm::Colours).xorRule(p, rgba, len, 255);
     return true;
 }
 #define WYR_NO_COLOUR_LOOP(Name) \
@@ -239,6 +261,8 @@ WYR_NO_COLOUR_LOOP(Screen)
 #else
 
 bool usingAvx2() noexcept { return false; }
+
+PixelRowLoop pixelRowLoop(CompOp, bool, bool) noexcept { return nullptr; }
 
 #define WYR_NO_VECTOR_LOOP(Name) \
     bool Name::run(std::uint8_t*, unsigned, PremultipliedColor, unsigned) noexcept { return false; } \

@@ -51,6 +51,7 @@ struct V256 {
     static F addps(F a, F b) noexcept { return _mm256_add_ps(a, b); }
     static T cmpgt16(T a, T b) noexcept { return _mm256_cmpgt_epi16(a, b); }
     static bool any(T m) noexcept { return _mm256_movemask_epi8(m) != 0; }
+    static bool all(T m) noexcept { return _mm256_movemask_epi8(m) == -1; }
     static T alphaBytes(T v) noexcept {
         const __m128i spread = _mm_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
         return _mm256_shuffle_epi8(v, _mm256_broadcastsi128_si256(spread));

@@ -9,7 +9,7 @@
 #include <agg_span_allocator.h>
 
 #include "wyr/paint/PaintTarget.h"
-#include "wyr/paint/PremultipliedRowBlend.h"
+#include "wyr/paint/ImageRowBlend.h"
 
 namespace wyr {
 
@@ -78,18 +78,21 @@ void coverageRuns(const Scanline& sl, const BlendRenderer& ren, Whole&& whole, F
     }
 }
 
-// A scanline renderer for src-over with a generator of pixels in the target's
-// byte order (generateBgra; premultiplied() says whether their colour is): each
-// span is generated whole, as renderer_scanline_aa generates it; its fully
-// covered runs are blended onto the target row directly, the rest go through
+// A scanline renderer for a rule with a row blend and a generator of pixels
+// in the target's byte order (generateBgra; premultiplied() says whether
+// their colour is; any fade is in them already): each span is generated
+// whole, as renderer_scanline_aa generates it; its fully covered runs are
+// blended onto the target row directly (ImageRowBlend), the rest go through
 // the pixel format as colours. The bytes are the same either way.
 template <class Generator>
 class ImageDirectRenderer {
 public:
-    // pixels and colors: span buffers that outlive the sweep (the state's).
-    ImageDirectRenderer(PaintTarget& target, Generator& gen, agg::span_allocator<agg::rgba8>& pixels,
-                        agg::span_allocator<agg::rgba8>& colors) noexcept
-        : target_(&target), gen_(&gen), pixels_(&pixels), colors_(&colors) {}
+    // pixels and colors: span buffers that outlive the sweep (the state's);
+    // blend: the target's rule over the generator's pixels at opacity 255
+    // (ok()).
+    ImageDirectRenderer(PaintTarget& target, Generator& gen, const ImageRowBlend& blend,
+                        agg::span_allocator<agg::rgba8>& pixels, agg::span_allocator<agg::rgba8>& colors) noexcept
+        : target_(&target), gen_(&gen), blend_(blend), pixels_(&pixels), colors_(&colors) {}
 
     void prepare() noexcept { gen_->prepare(); }
 
@@ -104,9 +107,8 @@ public:
                 gen_->generateBgra(row_, x, y, len);
             },
             [this](int x, int y, unsigned len) {
-                blendRowSrcOver(target_->pixels().pix_ptr(x, y),
-                                reinterpret_cast<const std::uint8_t*>(row_ + (x - x0_)), len, 255,
-                                gen_->premultiplied());
+                blend_(target_->pixels().pix_ptr(x, y), reinterpret_cast<const std::uint8_t*>(row_ + (x - x0_)),
+                       len);
             },
             [this](int x, int y, unsigned len, const agg::int8u* covers, agg::int8u cover) {
                 agg::rgba8* colors = colors_->allocate(len);
@@ -122,6 +124,7 @@ public:
 private:
     PaintTarget* target_;
     Generator* gen_;
+    ImageRowBlend blend_;
     agg::span_allocator<agg::rgba8>* pixels_;
     agg::span_allocator<agg::rgba8>* colors_;
     std::uint32_t* row_ = nullptr;

@@ -16,6 +16,7 @@
 #include "wyr/paint/ImageFilterSpanGenerator.h"
 #include "wyr/paint/ImageInterpolator.h"
 #include "wyr/paint/ImageNearestSpanGenerator.h"
+#include "wyr/paint/ImageRowBlend.h"
 #include "wyr/paint/ImageRowCache.h"
 #include "wyr/paint/PaintSpans.h"
 #include "wyr/paint/ImageRowSource.h"
@@ -83,11 +84,17 @@ private:
 };
 
 // The coverage from the rasterizer, or from an axis-aligned rectangle's rows
-// (the same scanlines).
+// (the same scanlines). An image's pixels depend only on their own source
+// and target pixels (a source in the target's memory is copied first), so
+// the rectangle's rows go in the order of the target's memory: a 1:1 draw
+// of a large image is bound by memory, and rows met downwards through a
+// bottom-up canvas cost up to a third more.
 template <class Renderer>
-void sweepWith(Graphics& g, const RectangleCoverage* rect, Renderer& ren) {
+void sweepWith(Graphics& g, const RectangleCoverage* rect, PaintTarget& target, Renderer& ren) {
     if (rect) {
-        rect->sweep(g.aaScanline(), ren);
+        BlendPixelFormat& pixels = target.pixels();
+        const bool bottomUp = pixels.height() > 1 && pixels.row_ptr(1) < pixels.row_ptr(0);
+        rect->sweep(g.aaScanline(), ren, bottomUp);
     } else {
         sweepCoverage(g, ren);
     }
@@ -98,7 +105,7 @@ void sweepSpans(Graphics& g, const RectangleCoverage* rect, PaintTarget& target,
     using Allocator = agg::span_allocator<agg::rgba8>;
     withSpanAllocator(g.state(), [&](Allocator& spans) {
         agg::renderer_scanline_aa<BlendRenderer, Allocator, G> ren(target.renderer(), spans, gen);
-        sweepWith(g, rect, ren);
+        sweepWith(g, rect, target, ren);
     });
 }
 
@@ -229,10 +236,11 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
         if (!rows.ok()) return;
         TranslatedImageSpanGenerator gen(rows, tx, ty, ex, ey, ImageRowCache::opacityOf(extraAlpha),
                                          sourcePremultiplied);
-        if (target.pixels().op() == COMP_OP_SRC_OVER && imageFastPaths()) {
+        const ImageRowBlend blend(target.pixels().op(), sourcePremultiplied, gen.opacity());
+        if (blend.ok() && imageFastPaths()) {
             withSpanAllocator(s, [&](agg::span_allocator<agg::rgba8>& spans) {
-                TranslatedImageRenderer ren(target, gen, spans);
-                sweepWith(g, rect, ren);
+                TranslatedImageRenderer ren(target, gen, blend, spans);
+                sweepWith(g, rect, target, ren);
             });
         } else {
             sweepSpans(g, rect, target, gen);  // clamps colour to alpha itself
@@ -274,10 +282,11 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
 
     if (sampling == ImageSampling::Nearest && ex == ImageEdge::Clamp && imageFastPaths()) {
         ImageNearestSpanGenerator gen(rows, interpolator, premultiplied);
-        if (target.pixels().op() == COMP_OP_SRC_OVER) {
+        const ImageRowBlend blend(target.pixels().op(), premultiplied, 255);
+        if (blend.ok()) {
             withSpanAllocators(s, [&](auto& colors, auto& pixels) {
-                ImageDirectRenderer<ImageNearestSpanGenerator> ren(target, gen, pixels, colors);
-                sweepWith(g, rect, ren);
+                ImageDirectRenderer<ImageNearestSpanGenerator> ren(target, gen, blend, pixels, colors);
+                sweepWith(g, rect, target, ren);
             });
         } else {
             sweepSpans(g, rect, target, gen);
@@ -288,10 +297,11 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
         (ex == ImageEdge::Clamp || ImageBilinearSpanGenerator::holdsTiles(rows))) {
         // Rows are premultiplied here (every sampling but nearest asks for it).
         ImageBilinearSpanGenerator gen(rows, interpolator, ex, ey);
-        if (target.pixels().op() == COMP_OP_SRC_OVER) {
+        const ImageRowBlend blend(target.pixels().op(), premultiplied, 255);
+        if (blend.ok()) {
             withSpanAllocators(s, [&](auto& colors, auto& pixels) {
-                ImageDirectRenderer<ImageBilinearSpanGenerator> ren(target, gen, pixels, colors);
-                sweepWith(g, rect, ren);
+                ImageDirectRenderer<ImageBilinearSpanGenerator> ren(target, gen, blend, pixels, colors);
+                sweepWith(g, rect, target, ren);
             });
         } else {
             sweepSpans(g, rect, target, gen);

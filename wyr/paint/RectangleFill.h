@@ -52,13 +52,18 @@ public:
 
     // The rows as the rasterizer's sweep hands them to an AGG scanline
     // renderer: the same cells and spans added to the same scanline in the
-    // same order, so the renderer sees exactly the same scanlines.
+    // same order, so the renderer sees exactly the same scanlines. upwards:
+    // from the last row to the first, for a renderer whose pixels do not
+    // depend on the order of rows and whose target is stored bottom-up, so
+    // that memory is met in ascending order, as the processor's prefetch
+    // expects.
     template <class Scanline, class Renderer>
-    void sweep(Scanline& sl, Renderer& ren) const {
+    void sweep(Scanline& sl, Renderer& ren, bool upwards = false) const {
         if (empty()) return;
         sl.reset(minX(), maxX());
         ren.prepare();
-        for (int r = firstRow_; r <= lastRow_; ++r) {
+        const int first = upwards ? lastRow_ : firstRow_, step = upwards ? -1 : 1;
+        for (int r = first, n = lastRow_ - firstRow_ + 1; n > 0; --n, r += step) {
             const RectangleRow p = row(r);
             sl.reset_spans();
             if (p.left) sl.add_cell(p.leftX, p.left);

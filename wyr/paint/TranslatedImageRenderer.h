@@ -6,23 +6,24 @@
 #include <agg_span_allocator.h>
 
 #include "wyr/paint/ImageDirectRenderer.h"
+#include "wyr/paint/ImageRowBlend.h"
 #include "wyr/paint/PaintTarget.h"
-#include "wyr/paint/PremultipliedRowBlend.h"
 #include "wyr/paint/TranslatedImageSpanGenerator.h"
 
 namespace wyr {
 
-// The scanline renderer of the 1:1 path under src-over: where a span is fully
-// covered and shows a forward run of a source row, the row is blended onto the
-// target row directly (blendRowSrcOver); everything else (edge coverage,
+// The scanline renderer of the 1:1 path under a rule with a row blend: where a
+// span is fully covered and shows a forward run of a source row, the row is
+// blended onto the target row directly (ImageRowBlend); everything else (edge coverage,
 // clamped or reflected runs) goes through the generator and the pixel format
 // as renderer_scanline_aa would send it. The bytes are the same either way.
 class TranslatedImageRenderer {
 public:
-    // spans: a span buffer that outlives the sweep (the state's).
-    TranslatedImageRenderer(PaintTarget& target, TranslatedImageSpanGenerator& gen,
+    // spans: a span buffer that outlives the sweep (the state's); blend:
+    // the target's rule over the generator's rows (ok()).
+    TranslatedImageRenderer(PaintTarget& target, TranslatedImageSpanGenerator& gen, const ImageRowBlend& blend,
                             agg::span_allocator<agg::rgba8>& spans) noexcept
-        : target_(&target), gen_(&gen), spans_(&spans) {}
+        : target_(&target), gen_(&gen), blend_(blend), spans_(&spans) {}
 
     void prepare() noexcept { gen_->prepare(); }
 
@@ -44,7 +45,7 @@ private:
             unsigned n = 0;
             const std::uint8_t* src = gen_->forwardRun(x + int(i), y, len - i, n);
             if (src) {
-                blendRowSrcOver(pixels.pix_ptr(x + int(i), y), src, n, gen_->opacity(), gen_->premultiplied());
+                blend_(pixels.pix_ptr(x + int(i), y), src, n);
             } else {
                 partial(x + int(i), y, n, nullptr, agg::cover_full);
             }
@@ -60,6 +61,7 @@ private:
 
     PaintTarget* target_;
     TranslatedImageSpanGenerator* gen_;
+    ImageRowBlend blend_;
     agg::span_allocator<agg::rgba8>* spans_;
 };
 
