@@ -293,7 +293,13 @@ TEST(ImageFastPath, NearestAndBilinearDrawsEqualTheSpanPath) {
             for (float alpha : {1.0f, 0.5f})
                 for (int rule : kRowRules)
                     for (int hint : {0, 1, 20})
-                        for (const auto& m : transforms) {
+                        for (std::size_t t = 0; t < transforms.size(); ++t) {
+                            // src-over and src over every transform; the
+                            // other rules share their renderer, and their row
+                            // loops are checked whole elsewhere: two
+                            // transforms show the plumbing.
+                            if (rule != 3 && rule != 2 && (hint == 20 || (t != 0 && t != 3))) continue;
+                            const auto& m = transforms[t];
                             auto run = [&](bool fast) {
                                 return drawn(
                                     fast, s,
