@@ -10,6 +10,7 @@ import com.brenk.wyr.demo.panels.FilledShapes;
 import com.brenk.wyr.demo.panels.ForeignImages;
 import com.brenk.wyr.demo.panels.GaussianBlur;
 import com.brenk.wyr.demo.panels.ImageLayouts;
+import com.brenk.wyr.demo.panels.ImageRules;
 import com.brenk.wyr.demo.panels.GradientUses;
 import com.brenk.wyr.demo.panels.Gradients;
 import com.brenk.wyr.demo.panels.ImageSamplings;
@@ -34,6 +35,7 @@ public final class Panels {
                 new Transforms(),
                 new Clips(),
                 new CompositeRules(),
+                new ImageRules(),
                 new ExtraAlpha(),
                 new Strokes(),
                 new Outlines(),
