@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "CairoClear.h"
 #include "Scenes.h"
 #include "wyr/paint/ConstantSourceSpans.h"
 #include "WyrCanvas.h"
@@ -96,13 +97,9 @@ void ruleCairo(benchmark::State& state, std::uint32_t background = kBackground) 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCanvasSize, kCanvasSize);
     cairo_t* cr = cairo_create(surface);
     const std::uint32_t c = kBlendFillColour;
-    const double alpha = (background >> 24) / 255.0;
-    auto straight = [&](int shift) { return ((background >> shift) & 0xFF) / 255.0 / alpha; };
     for (auto _ : state) {
         state.PauseTiming();
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(cr, straight(16), straight(8), straight(0), alpha);
-        cairo_paint(cr);
+        cairoClearTo(cr, background);
         state.ResumeTiming();
         cairo_set_operator(cr, rule.cairo);
         cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,

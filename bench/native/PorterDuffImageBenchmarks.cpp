@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "CairoClear.h"
 #include "ImageScenes.h"
 
 using namespace wyrbench;
@@ -59,13 +60,9 @@ void BM_PorterDuffImage(benchmark::State& state) {
             reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(s.picture.data())), CAIRO_FORMAT_ARGB32,
             kCanvasSize, kCanvasSize, kCanvasSize * 4);
         cairo_t* cr = cairo_create(surface);
-        const double a = (bg >> 24) / 255.0;
-        auto straight = [&](int shift) { return ((bg >> shift) & 0xFF) / 255.0 / a; };
         for (auto _ : state) {
             state.PauseTiming();
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_set_source_rgba(cr, straight(16), straight(8), straight(0), a);
-            cairo_paint(cr);
+            cairoClearTo(cr, bg);
             state.ResumeTiming();
             cairo_set_operator(cr, rule.cairo);
             cairo_set_source_surface(cr, picture, 0, 0);
