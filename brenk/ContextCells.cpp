@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "wyr/jni/HandleRegistry.h"
+#include "jnisupport/HandleRegistry.h"
 
 namespace brenk {
 

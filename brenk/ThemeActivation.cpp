@@ -7,7 +7,7 @@
 #include "brenk/ModuleHandle.h"
 #include "platform/ActivationContext.h"
 #include "platform/ModuleLoader.h"
-#include "wyr/jni/PinnedArrays.h"
+#include "jnisupport/PinnedArrays.h"
 
 namespace brenk {
 

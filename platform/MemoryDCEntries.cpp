@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/MemoryDeviceContext.h"
-#include "wyr/jni/PinnedArrays.h"
+#include "jnisupport/PinnedArrays.h"
 
 #define MDC_ENTRY(ret, name) extern "C" JNIEXPORT ret JNICALL Java_com_brenk_wyr_platform_MemoryDC_##name
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "wyr/jni/HandleRegistry.h"
+#include "jnisupport/HandleRegistry.h"
 
 namespace platform {
 

@@ -10,6 +10,9 @@ bash "$ROOT/scripts/bootstrap.sh"
 lane() { printf '== [%d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
 SECONDS=0
 
+lane "include layers"
+/usr/bin/python3 "$ROOT/scripts/check-layers.py" "$ROOT"
+
 lane "native build"
 build_native "$ROOT/build"
 lane "native build with sanitizers"

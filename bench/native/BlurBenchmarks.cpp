@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "wyr/imageops/GaussianBlur.h"
-#include "wyr/jni/RegionReader.h"
+#include "wyr/imageops/Region.h"
 
 namespace {
 

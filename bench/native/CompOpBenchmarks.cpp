@@ -18,7 +18,7 @@
 
 #include "CairoClear.h"
 #include "Scenes.h"
-#include "wyr/paint/ConstantSourceSpans.h"
+#include "wyr/compositing/ConstantSourceSpans.h"
 #include "WyrCanvas.h"
 #include "support/Entries.h"
 

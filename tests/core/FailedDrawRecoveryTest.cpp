@@ -17,7 +17,7 @@
 #endif
 
 #include "geometry/GeoFixture.h"
-#include "paint/ImageFixture.h"
+#include "paint/image/ImageFixture.h"
 #include "support/FailingAllocation.h"
 
 namespace wyrtest {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/Spine.h"
-#include "wyr/core/Graphics.h"
+#include "wyr/state/Graphics.h"
 #include "wyr/core/NativeImage.h"
 
 using namespace wyr;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/Spine.h"
-#include "wyr/core/Graphics.h"
+#include "wyr/state/Graphics.h"
 
 using namespace wyr;
 using namespace wyrtest;

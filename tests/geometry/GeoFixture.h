@@ -8,9 +8,9 @@
 #include <agg_basics.h>
 
 #include "support/Spine.h"
-#include "wyr/core/Graphics.h"
+#include "wyr/state/Graphics.h"
 #include "wyr/core/RasterTypes.h"
-#include "wyr/geometry/Hints.h"
+#include "wyr/state/Hints.h"
 #include "wyr/geometry/PathSource.h"
 
 namespace wyrtest {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "wyr/core/RasterTypes.h"
-#include "wyr/geometry/GraphicsState.h"
-#include "wyr/geometry/StateSlot.h"
+#include "wyr/state/GraphicsState.h"
+#include "wyr/state/StateSlot.h"
 #include "wyr/geometry/StrokePipeline.h"
 
 namespace wyrtest {

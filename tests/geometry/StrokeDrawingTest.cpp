@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/Spine.h"
-#include "wyr/geometry/Hints.h"
+#include "wyr/state/Hints.h"
 
 using namespace wyr;
 using namespace wyrtest;

@@ -7,7 +7,7 @@
 
 #include "wyr/imageops/BlurPlan.h"
 #include "wyr/imageops/BoxMean.h"
-#include "wyr/jni/RegionReader.h"
+#include "wyr/imageops/Region.h"
 
 namespace blurtest {
 

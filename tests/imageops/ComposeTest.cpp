@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "imageops/RegionFixture.h"
-#include "wyr/paint/CompOp.h"
+#include "wyr/compositing/CompOp.h"
 
 using namespace wyr;
 using namespace wyrtest;

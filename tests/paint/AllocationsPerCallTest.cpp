@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "geometry/GeoFixture.h"
-#include "paint/ImageFixture.h"
+#include "paint/image/ImageFixture.h"
 #include "paint/PaintFixture.h"
 #include "support/FailingAllocation.h"
 

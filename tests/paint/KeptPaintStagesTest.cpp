@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "geometry/GeoFixture.h"
-#include "paint/ImageFixture.h"
+#include "paint/image/ImageFixture.h"
 #include "support/FailingAllocation.h"
 
 namespace wyrtest {

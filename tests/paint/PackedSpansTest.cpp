@@ -11,9 +11,9 @@
 
 #include "geometry/GeoFixture.h"
 #include "paint/PaintFixture.h"
-#include "wyr/geometry/SolidPaint.h"
+#include "wyr/state/SolidPaint.h"
 #include "wyr/paint/CoverageSweep.h"
-#include "wyr/paint/ExtraAlpha.h"
+#include "wyr/compositing/ExtraAlpha.h"
 #include "wyr/paint/PaintTarget.h"
 
 namespace wyrtest {

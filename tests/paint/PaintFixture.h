@@ -7,8 +7,8 @@
 #include <agg_path_storage.h>
 
 #include "support/Spine.h"
-#include "wyr/core/Graphics.h"
-#include "wyr/geometry/Hints.h"
+#include "wyr/state/Graphics.h"
+#include "wyr/state/Hints.h"
 
 namespace wyrtest {
 

@@ -7,7 +7,7 @@
 
 #include "paint/PaintFixture.h"
 #include "support/MulOracle.h"
-#include "wyr/geometry/StateSlot.h"
+#include "wyr/state/StateSlot.h"
 
 namespace wyrtest {
 namespace {

@@ -1,4 +1,3 @@
-#include "wyr/core/ImageGraphics.h"
 #include "wyr/core/NativeImage.h"
 
 namespace wyr {
@@ -11,7 +10,5 @@ DataBufferImage::DataBufferImage(DataBuffer* buffer) noexcept
 DataBufferImage::~DataBufferImage() {
     if (buffer_) buffer_->release();
 }
-
-Graphics* DataBufferImage::createGraphics() noexcept { return ImageGraphics::create(this, nullptr); }
 
 }  // namespace wyr

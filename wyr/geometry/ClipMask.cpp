@@ -11,7 +11,7 @@
 #include <agg_renderer_scanline.h>
 
 #include "wyr/core/NativeImage.h"
-#include "wyr/geometry/GraphicsState.h"
+#include "wyr/state/GraphicsState.h"
 #include "wyr/geometry/TransformedSource.h"
 
 namespace wyr {

@@ -3,7 +3,7 @@
 
 #include <agg_basics.h>
 
-#include "wyr/core/Graphics.h"
+#include "wyr/state/Graphics.h"
 #include "wyr/geometry/BoundedSource.h"
 #include "wyr/geometry/VertexSource.h"
 

@@ -6,9 +6,9 @@
 #include <agg_basics.h>
 
 #include "wyr/geometry/BoundedSource.h"
-#include "wyr/geometry/DashPattern.h"
+#include "wyr/state/DashPattern.h"
 #include "wyr/geometry/KeptStages.h"
-#include "wyr/geometry/StrokePen.h"
+#include "wyr/state/StrokePen.h"
 
 namespace wyr {
 

@@ -2,12 +2,12 @@
 
 #include <agg_trans_affine.h>
 
-#include "wyr/core/Graphics.h"
-#include "wyr/geometry/DashPattern.h"
-#include "wyr/geometry/Hints.h"
+#include "wyr/state/Graphics.h"
+#include "wyr/state/DashPattern.h"
+#include "wyr/state/Hints.h"
 #include "wyr/geometry/KeptStages.h"
 #include "wyr/geometry/TransformedSource.h"
-#include "wyr/paint/PatternLines.h"
+#include "wyr/geometry/PatternLines.h"
 
 namespace wyr {
 

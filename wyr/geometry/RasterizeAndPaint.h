@@ -5,7 +5,7 @@
 #include <agg_basics.h>
 #include <agg_path_storage.h>
 
-#include "wyr/core/Graphics.h"
+#include "wyr/state/Graphics.h"
 #include "wyr/geometry/BoundedSource.h"
 #include "wyr/geometry/BoxContours.h"
 #include "wyr/geometry/CellBudget.h"

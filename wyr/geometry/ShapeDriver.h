@@ -5,7 +5,7 @@
 
 #include <agg_trans_affine.h>
 
-#include "wyr/core/Graphics.h"
+#include "wyr/state/Graphics.h"
 #include "wyr/geometry/BoundedSource.h"
 #include "wyr/geometry/CurveBudget.h"
 #include "wyr/geometry/KeptStages.h"

@@ -5,14 +5,14 @@
 #include <agg_bezier_arc.h>
 #include <agg_rounded_rect.h>
 
-#include "wyr/core/ImageGraphics.h"
+#include "wyr/state/ImageGraphics.h"
 #include "wyr/geometry/EllipseSource.h"
 #include "wyr/geometry/LineSource.h"
 #include "wyr/geometry/PieSource.h"
 #include "wyr/geometry/RectSource.h"
+#include "wyr/geometry/RectangleFastPath.h"
 #include "wyr/geometry/ShapeDriver.h"
 #include "wyr/geometry/VertexSource.h"
-#include "wyr/paint/RectangleFill.h"
 
 namespace wyr {
 

@@ -6,15 +6,15 @@
 #include <agg_conv_stroke.h>
 #include <agg_trans_affine.h>
 
-#include "wyr/core/Graphics.h"
-#include "wyr/geometry/DashPattern.h"
+#include "wyr/state/Graphics.h"
+#include "wyr/state/DashPattern.h"
 #include "wyr/geometry/DashWindow.h"
-#include "wyr/geometry/Hints.h"
+#include "wyr/state/Hints.h"
 #include "wyr/geometry/KeptStages.h"
-#include "wyr/geometry/Paint.h"
+#include "wyr/state/Paint.h"
 #include "wyr/geometry/PatternStroke.h"
 #include "wyr/geometry/RasterizeAndPaint.h"
-#include "wyr/geometry/StrokePen.h"
+#include "wyr/state/StrokePen.h"
 #include "wyr/geometry/StrokeReach.h"
 #include "wyr/geometry/TransformedSource.h"
 

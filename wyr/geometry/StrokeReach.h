@@ -6,7 +6,7 @@
 #include <agg_trans_affine.h>
 
 #include "wyr/geometry/BoundedSource.h"
-#include "wyr/geometry/GraphicsState.h"
+#include "wyr/state/GraphicsState.h"
 
 namespace wyr {
 

@@ -3,8 +3,8 @@
 #include <agg_basics.h>
 #include <agg_trans_affine.h>
 
-#include "wyr/geometry/Hints.h"
-#include "wyr/geometry/TransformType.h"
+#include "wyr/state/Hints.h"
+#include "wyr/state/TransformType.h"
 
 namespace wyr {
 

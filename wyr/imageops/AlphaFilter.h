@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wyr/jni/RegionReader.h"
+#include "wyr/imageops/Region.h"
 
 namespace wyr {
 

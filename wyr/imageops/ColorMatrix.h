@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "wyr/jni/RegionReader.h"
+#include "wyr/imageops/Region.h"
 
 namespace wyr {
 

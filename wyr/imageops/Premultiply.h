@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "wyr/core/LookupTables.h"
-#include "wyr/jni/RegionReader.h"
+#include "wyr/imageops/Region.h"
 
 namespace wyr {
 

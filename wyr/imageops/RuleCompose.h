@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "wyr/jni/RegionReader.h"
-#include "wyr/paint/CompOp.h"
+#include "wyr/imageops/Region.h"
+#include "wyr/compositing/CompOp.h"
 
 namespace wyr {
 

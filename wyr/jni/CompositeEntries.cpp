@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <new>
 
-#include "wyr/geometry/Composite.h"
-#include "wyr/geometry/StateSlot.h"
+#include "wyr/state/Composite.h"
+#include "wyr/state/StateSlot.h"
 #include "wyr/jni/EntryPoint.h"
-#include "wyr/paint/CompOp.h"
+#include "wyr/compositing/CompOp.h"
 
 using namespace wyr;
 

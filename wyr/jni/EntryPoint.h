@@ -4,7 +4,7 @@
 
 #include "wyr/jni/Handles.h"
 #include "wyr/jni/Natives.h"
-#include "wyr/jni/PinnedArrays.h"
+#include "jnisupport/PinnedArrays.h"
 
 // Exported name of a native method of com.brenk.wyr.internal.WYR. Its
 // prototype (generated from the Java class) is already declared, so a

@@ -1,7 +1,7 @@
 // Gradient paints.
 #include <cstdint>
 
-#include "wyr/geometry/GradientPaint.h"
+#include "wyr/paint/gradient/GradientPaint.h"
 #include "wyr/jni/EntryPoint.h"
 
 using namespace wyr;

@@ -3,9 +3,9 @@
 #include <jni.h>
 
 #include "wyr/core/DataBuffer.h"
-#include "wyr/core/Graphics.h"
+#include "wyr/state/Graphics.h"
 #include "wyr/core/NativeImage.h"
-#include "wyr/jni/HandleRegistry.h"
+#include "jnisupport/HandleRegistry.h"
 
 namespace wyr {
 

@@ -4,7 +4,7 @@
 
 #include "wyr/imageops/ImageDescriptor.h"
 #include "wyr/jni/EntryPoint.h"
-#include "wyr/paint/ImageDescription.h"
+#include "wyr/paint/image/ImageDescription.h"
 
 using namespace wyr;
 

@@ -1,7 +1,7 @@
 // Line patterns.
 
 #include "wyr/jni/EntryPoint.h"
-#include "wyr/paint/LinePattern.h"
+#include "wyr/paint/pattern/LinePattern.h"
 
 using namespace wyr;
 

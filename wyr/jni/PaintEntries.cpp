@@ -1,10 +1,10 @@
 // Paints and composites.
 #include <new>
 
-#include "wyr/geometry/SolidPaint.h"
-#include "wyr/geometry/StateSlot.h"
+#include "wyr/state/SolidPaint.h"
+#include "wyr/state/StateSlot.h"
 #include "wyr/jni/EntryPoint.h"
-#include "wyr/paint/SolidPaintSlot.h"
+#include "wyr/state/SolidPaintSlot.h"
 
 using namespace wyr;
 

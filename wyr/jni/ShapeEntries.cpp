@@ -1,5 +1,5 @@
 // Shape drawing: integer coordinates become doubles, exactly.
-#include "wyr/geometry/Hints.h"
+#include "wyr/state/Hints.h"
 #include "wyr/geometry/PathSource.h"
 #include "wyr/geometry/PolygonSource.h"
 #include "wyr/jni/EntryPoint.h"

@@ -1,5 +1,5 @@
 // Hints, transform and clip.
-#include "wyr/geometry/Hints.h"
+#include "wyr/state/Hints.h"
 #include "wyr/geometry/PathSource.h"
 #include "wyr/jni/EntryPoint.h"
 

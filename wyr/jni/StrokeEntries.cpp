@@ -2,7 +2,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "wyr/geometry/Stroke.h"
+#include "wyr/state/Stroke.h"
 #include "wyr/jni/EntryPoint.h"
 
 using namespace wyr;

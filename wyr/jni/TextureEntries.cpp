@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "wyr/jni/EntryPoint.h"
-#include "wyr/paint/TexturePaint.h"
+#include "wyr/paint/image/TexturePaint.h"
 
 using namespace wyr;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "wyr/core/RasterTypes.h"
-#include "wyr/geometry/GraphicsState.h"
+#include "wyr/state/GraphicsState.h"
 
 namespace wyr {
 

@@ -6,7 +6,7 @@
 #include <agg_renderer_scanline.h>
 #include <agg_scanline_boolean_algebra.h>
 
-#include "wyr/core/Graphics.h"
+#include "wyr/state/Graphics.h"
 #include "wyr/paint/ClipRasterizer.h"
 
 namespace wyr {

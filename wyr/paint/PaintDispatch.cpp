@@ -1,13 +1,13 @@
-#include "wyr/core/Graphics.h"
-#include "wyr/geometry/GradientPaint.h"
-#include "wyr/geometry/SolidPaint.h"
-#include "wyr/paint/ExtraAlpha.h"
-#include "wyr/paint/GradientRendering.h"
-#include "wyr/paint/ImageRendering.h"
-#include "wyr/paint/LinePattern.h"
+#include "wyr/state/Graphics.h"
+#include "wyr/paint/gradient/GradientPaint.h"
+#include "wyr/state/SolidPaint.h"
+#include "wyr/compositing/ExtraAlpha.h"
+#include "wyr/paint/gradient/GradientRendering.h"
+#include "wyr/paint/image/ImageRendering.h"
+#include "wyr/paint/pattern/LinePattern.h"
 #include "wyr/paint/PaintTarget.h"
 #include "wyr/paint/SolidRendering.h"
-#include "wyr/paint/TexturePaint.h"
+#include "wyr/paint/image/TexturePaint.h"
 
 namespace wyr {
 

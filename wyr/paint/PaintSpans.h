@@ -5,7 +5,7 @@
 #include <agg_color_rgba.h>
 #include <agg_span_allocator.h>
 
-#include "wyr/geometry/GraphicsState.h"
+#include "wyr/state/GraphicsState.h"
 
 namespace wyr {
 

@@ -3,9 +3,9 @@
 #include <agg_renderer_base.h>
 
 #include "wyr/core/DataBuffer.h"
-#include "wyr/core/Graphics.h"
+#include "wyr/state/Graphics.h"
 #include "wyr/core/StateObject.h"
-#include "wyr/paint/BlendPixelFormat.h"
+#include "wyr/compositing/BlendPixelFormat.h"
 
 namespace wyr {
 

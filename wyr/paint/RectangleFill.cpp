@@ -6,14 +6,14 @@
 
 #include <agg_rasterizer_sl_clip.h>
 
-#include "wyr/core/Graphics.h"
-#include "wyr/geometry/Hints.h"
+#include "wyr/state/Graphics.h"
+#include "wyr/state/Hints.h"
 #include "wyr/geometry/RectSource.h"
-#include "wyr/geometry/SolidPaint.h"
+#include "wyr/state/SolidPaint.h"
 #include "wyr/geometry/TransformedSource.h"
-#include "wyr/paint/ExtraAlpha.h"
+#include "wyr/compositing/ExtraAlpha.h"
 #include "wyr/paint/PaintTarget.h"
-#include "wyr/paint/SrcOverRun.h"
+#include "wyr/compositing/SrcOverRun.h"
 
 namespace wyr {
 

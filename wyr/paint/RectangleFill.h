@@ -1,19 +1,11 @@
 #pragma once
 
 #include "wyr/core/RasterTypes.h"
+#include "wyr/geometry/RectangleFastPath.h"
 
 namespace wyr {
 
 class Graphics;
-
-// Fills an axis-aligned rectangle in a solid paint straight into row spans,
-// without the scan-line rasterizer: the edge columns and rows get the exact
-// coverage the rasterizer would give them, the interior of every row is one
-// span of one coverage. Handles the rectangle when the transform keeps it
-// axis-aligned, the clip is a rectangle and the paint is a solid colour;
-// returns false (nothing drawn) for everything else, which then takes the
-// general path.
-bool fillRectangleDirect(Graphics& g, double x, double y, double w, double h);
 
 // What one pixel row of an axis-aligned rectangle gets: an edge pixel on each
 // side and the span between (a coverage of 0: nothing there).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wyr/core/Graphics.h"
+#include "wyr/state/Graphics.h"
 #include "wyr/core/Pixel.h"
 #include "wyr/paint/PaintTarget.h"
 

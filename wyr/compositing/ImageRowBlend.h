@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "wyr/compositing/CompOp.h"
+#include "wyr/compositing/ConstantSourceSpans.h"
+#include "wyr/compositing/PremultipliedRowBlend.h"
+
+namespace wyr {
+
+// How an image renderer blends a fully covered run of source pixels (bytes
+// B, G, R, A, as the target's) onto the target row: src-over by
+// blendRowSrcOver, the Porter-Duff rules with a row loop by theirs, each
+// giving the bytes of the span path (generator, fade by the opacity, pixel
+// format). For any other rule ok() is false and the image takes the span
+// path whole.
+class ImageRowBlend {
+public:
+    // premultiplied: the source rows' colour is (and is clamped to alpha on
+    // the way); opacity 0..255 fades them.
+    ImageRowBlend(int op, bool premultiplied, unsigned opacity) noexcept
+        : srcOver_(op == COMP_OP_SRC_OVER),
+          premultiplied_(premultiplied),
+          opacity_(opacity),
+          loop_(srcOver_ ? nullptr : constantspans::pixelRowLoop(CompOp(op), premultiplied, opacity != 255)) {}
+
+    bool ok() const noexcept { return srcOver_ || loop_; }
+
+    void operator()(std::uint8_t* target, const std::uint8_t* source, unsigned len) const noexcept {
+        if (srcOver_) {
+            blendRowSrcOver(target, source, len, opacity_, premultiplied_);
+        } else {
+            loop_(target, source, len, opacity_);
+        }
+    }
+
+private:
+    bool srcOver_;
+    bool premultiplied_;
+    unsigned opacity_;
+    constantspans::PixelRowLoop loop_;
+};
+
+}  // namespace wyr

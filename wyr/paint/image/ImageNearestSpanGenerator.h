@@ -1,0 +1,150 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <agg_color_rgba.h>
+#include <agg_image_filters.h>
+
+#include "wyr/paint/image/ImageInterpolator.h"
+#include "wyr/paint/image/ImageRowCache.h"
+
+namespace wyr {
+
+// Nearest-neighbour sampling with the image's edge pixels continued outward:
+// the pixels AGG's span_image_filter_rgba_nn picks through
+// image_accessor_clone, copied as whole 32-bit pixels. Premultiplied rows
+// get colour clamped to alpha (as every premultiplied image span does);
+// straight rows pass unchanged, to be blended as straight colour.
+//
+// generateBgra() writes pixels as the target stores them (B, G, R, A bytes);
+// generate() is the span-generator interface over it.
+class ImageNearestSpanGenerator {
+public:
+    ImageNearestSpanGenerator(ImageRowCache& rows, ImageInterpolator& interpolator, bool premultiplied) noexcept
+        : rows_(&rows), interpolator_(&interpolator), lastX_(rows.width() - 1), premultiplied_(premultiplied) {}
+
+    void prepare() noexcept {}
+    bool premultiplied() const noexcept { return premultiplied_; }
+
+    void generateBgra(std::uint32_t* out, int x, int y, unsigned len) noexcept {
+        ImageInterpolator& in = *interpolator_;
+        in.begin(x + 0.5, y + 0.5, len);
+        if (!in.linear()) {
+            sample(out, len, [&](int& xh, int& yh) {
+                in.coordinates(&xh, &yh);
+                ++in;
+            });
+        } else {
+            // In chunks: coordinates first, then the rows they reach and
+            // whether a column needs a clamp, then the picks.
+            walkChunks<kChunk>(in, len, [&](unsigned i, int* xs, const int* ys, unsigned n) { chunk(out + i, xs, ys, n); });
+        }
+        if (premultiplied_) clampToAlpha(out, len);
+    }
+
+    // Colour above alpha clamped to it, as every premultiplied span is.
+    static void clampToAlpha(std::uint32_t* out, unsigned len) noexcept {
+        unsigned i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= len; i += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(out + i);
+            const __m128i v = _mm_loadu_si128(p);
+            __m128i a = _mm_srli_epi32(v, 24);
+            a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+            a = _mm_or_si128(a, _mm_slli_epi32(a, 16));  // alpha in every byte
+            _mm_storeu_si128(p, _mm_min_epu8(v, a));
+        }
+#endif
+        for (; i < len; ++i) {
+            const std::uint32_t v = out[i], a = v >> 24;
+            out[i] = std::min(v & 0xFF, a) | std::min((v >> 8) & 0xFF, a) << 8 | std::min((v >> 16) & 0xFF, a) << 16 |
+                     a << 24;
+        }
+    }
+
+    void generate(agg::rgba8* span, int x, int y, unsigned len) noexcept {
+        static_assert(sizeof(agg::rgba8) == 4);
+        auto* out = reinterpret_cast<std::uint32_t*>(span);
+        generateBgra(out, x, y, len);
+        for (unsigned i = 0; i < len; ++i) {
+            const std::uint32_t v = out[i];
+            span[i] = agg::rgba8((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, v >> 24);
+        }
+    }
+
+private:
+    // Pixels whose coordinates are found before they are picked.
+    static constexpr unsigned kChunk = 64;
+    // Rows one chunk may reach through its table of row pointers.
+    static constexpr unsigned kTableRows = 2 * kChunk;
+
+    // n pixels at fixed-point image coordinates xs, ys. The lines are
+    // monotone, so the chunk's first and last pixels bound its columns and rows.
+    void chunk(std::uint32_t* out, const int* xs, const int* ys, unsigned n) noexcept {
+        constexpr int shift = agg::image_subpixel_shift;
+        const int xa = xs[0] >> shift, xb = xs[n - 1] >> shift;
+        const int ya = ys[0] >> shift, yb = ys[n - 1] >> shift;
+        const int ylo = std::min(ya, yb);
+        const unsigned rowCount = unsigned(std::max(ya, yb) - ylo) + 1;
+        // The table asks for every row between the ends: only when they all
+        // stay in the cache together, and, when asking converts a row, only
+        // when no row between is skipped (at most one row per pixel).
+        const bool table = rowCount <= kTableRows && rowCount <= rows_->rowsHeld() &&
+                           (rows_->rowsFree() || rowCount <= n);
+        if (!table) {
+            unsigned k = 0;
+            sample(out, n, [&](int& xh, int& yh) {
+                xh = xs[k], yh = ys[k];
+                ++k;
+            });
+            return;
+        }
+        // row() clamps into the image, as the accessor does.
+        const std::uint8_t* rowOf[kTableRows];
+        for (unsigned r = 0; r < rowCount; ++r) rowOf[r] = rows_->row(ylo + int(r));
+        if (std::min(xa, xb) >= 0 && std::max(xa, xb) <= lastX_) {
+            for (unsigned i = 0; i < n; ++i) {
+                std::memcpy(out + i, rowOf[(ys[i] >> shift) - ylo] + 4 * std::size_t(unsigned(xs[i] >> shift)), 4);
+            }
+        } else {
+            for (unsigned i = 0; i < n; ++i) {
+                const std::size_t x = std::size_t(std::clamp(xs[i] >> shift, 0, lastX_));
+                std::memcpy(out + i, rowOf[(ys[i] >> shift) - ylo] + 4 * x, 4);
+            }
+        }
+    }
+
+    template <class Step>
+    [[gnu::always_inline]] void sample(std::uint32_t* out, unsigned len, Step&& step) noexcept {
+        constexpr int shift = agg::image_subpixel_shift;
+        ImageRowCache* const cache = rows_;
+        const int lastX = lastX_;
+        int rowY = 0;
+        const std::uint8_t* row = nullptr;
+        for (unsigned i = 0; i < len; ++i) {
+            int xh, yh;
+            step(xh, yh);
+            const int yl = yh >> shift;
+            if (!row || yl != rowY) {
+                rowY = yl;
+                row = cache->row(yl);  // clamped into the image, as the accessor clamps
+            }
+            std::uint32_t v;
+            std::memcpy(&v, row + 4 * std::size_t(std::clamp(xh >> shift, 0, lastX)), 4);
+            out[i] = v;
+        }
+    }
+
+    ImageRowCache* rows_;
+    ImageInterpolator* interpolator_;
+    int lastX_;
+    bool premultiplied_;
+};
+
+}  // namespace wyr

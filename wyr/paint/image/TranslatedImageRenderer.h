@@ -1,0 +1,68 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include <agg_span_allocator.h>
+
+#include "wyr/paint/image/ImageDirectRenderer.h"
+#include "wyr/compositing/ImageRowBlend.h"
+#include "wyr/paint/PaintTarget.h"
+#include "wyr/paint/image/TranslatedImageSpanGenerator.h"
+
+namespace wyr {
+
+// The scanline renderer of the 1:1 path under a rule with a row blend: where a
+// span is fully covered and shows a forward run of a source row, the row is
+// blended onto the target row directly (ImageRowBlend); everything else (edge coverage,
+// clamped or reflected runs) goes through the generator and the pixel format
+// as renderer_scanline_aa would send it. The bytes are the same either way.
+class TranslatedImageRenderer {
+public:
+    // spans: a span buffer that outlives the sweep (the state's); blend:
+    // the target's rule over the generator's rows (ok()).
+    TranslatedImageRenderer(PaintTarget& target, TranslatedImageSpanGenerator& gen, const ImageRowBlend& blend,
+                            agg::span_allocator<agg::rgba8>& spans) noexcept
+        : target_(&target), gen_(&gen), blend_(blend), spans_(&spans) {}
+
+    void prepare() noexcept { gen_->prepare(); }
+
+    template <class Scanline>
+    void render(const Scanline& sl) {
+        coverageRuns(
+            sl, target_->renderer(), [](int, int, unsigned) {},  // pixels do not depend on where a span starts
+            [this](int x, int y, unsigned len) { full(x, y, len); },
+            [this](int x, int y, unsigned len, const agg::int8u* covers, agg::int8u cover) {
+                partial(x, y, len, covers, cover);
+            });
+    }
+
+private:
+    void full(int x, int y, unsigned len) {
+        BlendPixelFormat& pixels = target_->pixels();
+        unsigned i = 0;
+        while (i < len) {
+            unsigned n = 0;
+            const std::uint8_t* src = gen_->forwardRun(x + int(i), y, len - i, n);
+            if (src) {
+                blend_(pixels.pix_ptr(x + int(i), y), src, n);
+            } else {
+                partial(x + int(i), y, n, nullptr, agg::cover_full);
+            }
+            i += n;
+        }
+    }
+
+    void partial(int x, int y, unsigned len, const agg::int8u* covers, agg::int8u cover) {
+        agg::rgba8* colors = spans_->allocate(len);
+        gen_->generate(colors, x, y, len);
+        target_->renderer().blend_color_hspan(x, y, int(len), colors, covers, cover);
+    }
+
+    PaintTarget* target_;
+    TranslatedImageSpanGenerator* gen_;
+    ImageRowBlend blend_;
+    agg::span_allocator<agg::rgba8>* spans_;
+};
+
+}  // namespace wyr
