@@ -19,7 +19,9 @@ check() {  # status description
 }
 
 # The jar: classes, version, this platform's libraries.
-listing="$(unzip -Z1 "$jar" 2>/dev/null)"
+zip_list() { /usr/bin/python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$1"; }
+zip_read() { /usr/bin/python3 -c 'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())' "$1" "$2"; }
+listing="$(zip_list "$jar" 2>/dev/null)"
 for f in com/brenk/wyr/internal/WYR.class com/brenk/wyr/internal/NativeLoader.class com/brenk/wyr/Hints.class \
          com/brenk/wyr/internal/version.properties META-INF/maven/com.brenk/wyr/pom.properties \
          com/brenk/wyr/native/linux-x86_64/libwyr.so com/brenk/wyr/native/linux-x86_64/libwyrgdi.so \
@@ -27,7 +29,7 @@ for f in com/brenk/wyr/internal/WYR.class com/brenk/wyr/internal/NativeLoader.cl
   grep -qx "$f" <<< "$listing" || { echo "missing from the jar: $f"; false; }
 done
 check $? "$(basename "$jar") holds the classes, the version and the linux-x86_64 libraries"
-[ "$(unzip -p "$jar" com/brenk/wyr/internal/version.properties)" = "version=$WYR_VERSION" ]
+[ "$(zip_read "$jar" com/brenk/wyr/internal/version.properties)" = "version=$WYR_VERSION" ]
 check $? "the jar's version is $WYR_VERSION (VERSION)"
 
 # The README's first program is docs/examples/FirstPicture.java, word for word.
