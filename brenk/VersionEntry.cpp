@@ -2,9 +2,7 @@
 // libbrenk (see wyr/jni/VersionEntry.cpp for wyr's).
 #include <jni.h>
 
-#ifndef WYR_VERSION
-#error "WYR_VERSION is defined by the build (the VERSION file)"
-#endif
+#include "jnisupport/Version.h"
 
 extern "C" JNIEXPORT jstring JNICALL Java_com_brenk_wyr_internal_NativeLoader_brenkVersion(JNIEnv* env, jclass) noexcept {
     return env->NewStringUTF(WYR_VERSION);

@@ -34,7 +34,7 @@ status=$?
 [ $status -ne 0 ] && diff <(echo "$expected") <(echo "$actual")
 check $status "libbrenk.so exports exactly Theme's two natives and its version native"
 
-version="$(head -1 "$ROOT/VERSION")"
+version="$WYR_VERSION"
 soname="$(readelf -d "$so" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')"
 [ "$soname" = "libwyr.so.${version%%.*}" ] && [ -f "$1/wyr/libwyr.so.$version" ]
 check $? "libwyr.so is libwyr.so.$version with soname $soname"

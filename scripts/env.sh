@@ -5,7 +5,7 @@ JAVA="$JAVA_HOME/bin/java"
 JAVAC="$JAVA_HOME/bin/javac"
 JOBS="${WYR_JOBS:-$(nproc)}"  # WYR_JOBS limits build and test parallelism on a shared machine
 JUNIT_JAR=/usr/share/java/junit-platform-console-standalone.jar
-WYR_VERSION="$(head -1 "$ROOT/VERSION")"
+WYR_VERSION="$(sed -n 's/^#define WYR_VERSION "\(.*\)".*/\1/p' "$ROOT/jnisupport/Version.h")"
 
 # Configures and builds one flavour of the native code into a directory
 # (only the targets in WYR_BUILD_TARGET, separated by spaces, when it is set).

@@ -30,7 +30,7 @@ for f in com/brenk/wyr/internal/WYR.class com/brenk/wyr/internal/NativeLoader.cl
 done
 check $? "$(basename "$jar") holds the classes, the version and the linux-x86_64 libraries"
 [ "$(zip_read "$jar" com/brenk/wyr/internal/version.properties)" = "version=$WYR_VERSION" ]
-check $? "the jar's version is $WYR_VERSION (VERSION)"
+check $? "the jar's version is $WYR_VERSION (jnisupport/Version.h)"
 
 # The README's first program is docs/examples/FirstPicture.java, word for word.
 /usr/bin/python3 - "$ROOT/README.md" "$ROOT/docs/examples/FirstPicture.java" <<'PY'

@@ -4,9 +4,7 @@
 // native of the loader's class, not of WYR, whose natives are the drawing API.
 #include <jni.h>
 
-#ifndef WYR_VERSION
-#error "WYR_VERSION is defined by the build (the VERSION file)"
-#endif
+#include "jnisupport/Version.h"
 
 extern "C" JNIEXPORT jstring JNICALL Java_com_brenk_wyr_internal_NativeLoader_wyrVersion(JNIEnv* env, jclass) noexcept {
     return env->NewStringUTF(WYR_VERSION);
