@@ -21,6 +21,7 @@ check() {  # status description
 # The jar: classes, version, this platform's libraries.
 zip_list() { /usr/bin/python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$1"; }
 zip_read() { /usr/bin/python3 -c 'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())' "$1" "$2"; }
+zip_read_bytes() { /usr/bin/python3 -c 'import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))' "$1" "$2"; }
 listing="$(zip_list "$jar" 2>/dev/null)"
 for f in com/brenk/wyr/internal/WYR.class com/brenk/wyr/internal/NativeLoader.class com/brenk/wyr/Hints.class \
          com/brenk/wyr/internal/version.properties META-INF/maven/com.brenk/wyr/pom.properties \
@@ -71,8 +72,9 @@ class PictureCheck {
 JAVA
 "$JAVA" -Djava.awt.headless=true "$work/PictureCheck.java" "$work/app/first.png" 2>&1
 check $? "the PNG it wrote shows the backdrop, the gradient and the ring"
-[ -f "/tmp/wyr-$(id -un)/$WYR_VERSION/linux-x86_64/libwyr.so" ]
-check $? "the library was unpacked into /tmp/wyr-$(id -un)/$WYR_VERSION/linux-x86_64"
+digest="$(zip_read_bytes "$jar" com/brenk/wyr/native/linux-x86_64/libwyr.so | sha256sum | cut -c1-16)"
+cmp -s <(zip_read_bytes "$jar" com/brenk/wyr/native/linux-x86_64/libwyr.so) "/tmp/wyr-$(id -un)/$WYR_VERSION/linux-x86_64/$digest/libwyr.so"
+check $? "the jar's library was unpacked into /tmp/wyr-$(id -un)/$WYR_VERSION/linux-x86_64/$digest"
 
 # The loader's errors: a wrong folder, a library of another version, one with no version.
 expect_error() {  # description dir pattern...

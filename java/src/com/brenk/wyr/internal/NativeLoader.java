@@ -10,6 +10,8 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.StandardCopyOption;
+import java.security.MessageDigest;
+import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.HashSet;
@@ -31,12 +33,15 @@ import java.util.Set;
  *     is set: the library must be there (a wrong folder is an error, never
  *     skipped silently);</li>
  * <li>the jar: the library for this platform ({@link #platform()}, for example
- *     {@code linux-x86_64}) is copied into a cache folder per version,
- *     {@code <java.io.tmpdir>/wyr-<user>/<version>/<platform>/} unless the
- *     system property {@value #CACHE_PROPERTY} names another, and loaded from
- *     there. A copy is written under a temporary name and renamed into place,
- *     so JVMs starting at the same time never load a half-written file; a copy
- *     that differs from the jar's is replaced;</li>
+ *     {@code linux-x86_64}) is copied into a cache folder per version and
+ *     build, {@code <java.io.tmpdir>/wyr-<user>/<version>/<platform>/<digest>/}
+ *     (the digest: the first 16 hex digits of the library's SHA-256) unless
+ *     the system property {@value #CACHE_PROPERTY} names another root, and
+ *     loaded from there. A copy is written under a temporary name and renamed
+ *     into place, so JVMs starting at the same time never load a half-written
+ *     file, and two builds of one version never load each other's copy; a
+ *     damaged copy is replaced. The folder may be deleted whenever no JVM
+ *     runs;</li>
  * <li>{@link System#loadLibrary(String)}, that is {@code java.library.path}.</li>
  * </ol>
  * When none of them gives the library, the {@link UnsatisfiedLinkError} lists
@@ -168,7 +173,7 @@ public final class NativeLoader {
             tried.add("the class path: " + resource.substring(1) + " cannot be read: " + e);
             return null;
         }
-        Path dir = cacheRoot().resolve(VERSION == null ? "unversioned" : VERSION).resolve(platform);
+        Path dir = cacheRoot().resolve(VERSION == null ? "unversioned" : VERSION).resolve(platform).resolve(digest(bytes));
         Path target;
         try {
             target = extract(bytes, dir, file);
@@ -190,6 +195,17 @@ public final class NativeLoader {
         }
         if (found.isEmpty()) found.add("no platform: these classes are not from the wyr jar");
         return found;
+    }
+
+    static String digest(byte[] bytes) {
+        try {
+            byte[] d = MessageDigest.getInstance("SHA-256").digest(bytes);
+            StringBuilder hex = new StringBuilder();
+            for (int i = 0; i < 8; i++) hex.append(String.format("%02x", d[i] & 0xFF));
+            return hex.toString();
+        } catch (NoSuchAlgorithmException e) {
+            throw new IllegalStateException("every JVM has SHA-256", e);
+        }
     }
 
     static Path cacheRoot() {

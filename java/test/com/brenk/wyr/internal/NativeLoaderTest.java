@@ -85,6 +85,15 @@ class NativeLoaderTest {
     }
 
     @Test
+    void buildsOfOneVersionGetFoldersOfTheirOwn() {
+        byte[] a = randomBytes(1000, 4), b = a.clone();
+        b[500] ^= 1;
+        assertEquals(NativeLoader.digest(a), NativeLoader.digest(a.clone()));
+        assertNotEquals(NativeLoader.digest(a), NativeLoader.digest(b));
+        assertEquals(16, NativeLoader.digest(a).length());
+    }
+
+    @Test
     void notFoundListsEveryPlaceTriedAndTheProperty() {
         List<String> tried = List.of("the class path: no com/brenk/wyr/native/linux-x86_64/libwyr.so",
                 "java.library.path=/usr/lib: no wyr in java.library.path");
