@@ -54,6 +54,18 @@ if(WYR_JAR)
     COMMENT "Building ${WYR_JAR_NAME}"
     VERBATIM)
   add_custom_target(wyr_jar ALL DEPENDS ${WYR_JAR_FILE})
+
+  # The API documentation (not part of the default build): build/api/index.html,
+  # installed under share/doc/wyr/api when it was built.
+  find_program(WYR_JAVADOC javadoc HINTS ${Java_JAVAC_EXECUTABLE}/.. ${JAVA_HOME}/bin)
+  if(WYR_JAVADOC)
+    add_custom_target(wyr_javadoc
+      COMMAND ${WYR_JAVADOC} -Xdoclint:all -quiet -d ${CMAKE_BINARY_DIR}/api
+        -sourcepath ${CMAKE_SOURCE_DIR}/java/src -subpackages com.brenk
+      COMMENT "API documentation in ${CMAKE_BINARY_DIR}/api"
+      VERBATIM)
+    install(DIRECTORY ${CMAKE_BINARY_DIR}/api/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/api OPTIONAL)
+  endif()
 endif()
 
 # Install: the three libraries, the entry points' prototypes for C++ callers,
