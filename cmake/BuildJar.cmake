@@ -62,7 +62,8 @@ file(WRITE ${maven}/pom.xml
 </project>
 ")
 file(WRITE ${WORK_DIR}/MANIFEST.MF
-"Implementation-Title: wyr
+"Main-Class: com.brenk.wyr.internal.NativeLoader
+Implementation-Title: wyr
 Implementation-Vendor: brenk
 Implementation-Version: ${VERSION}
 Automatic-Module-Name: com.brenk.wyr

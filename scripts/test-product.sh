@@ -33,6 +33,14 @@ check $? "$(basename "$jar") holds the classes, the version and the linux-x86_64
 [ "$(zip_read "$jar" com/brenk/wyr/internal/version.properties)" = "version=$WYR_VERSION" ]
 check $? "the jar's version is $WYR_VERSION (jnisupport/Version.h)"
 
+# java -jar: version, platform, and where each library loads from.
+out="$(cd "$work" && "$JAVA" -jar "$jar" 2>&1)"
+status=$?
+echo "$out" | sed 's/^/  | /'
+[ $status -eq 0 ] && grep -q "^wyr $WYR_VERSION, platform linux-x86_64" <<< "$out" &&
+  grep -q "^libwyr.so: /tmp/wyr-" <<< "$out" && grep -q "^libbrenk.so: /tmp/wyr-" <<< "$out"
+check $? "java -jar prints the version, the platform and where the libraries load from"
+
 # The README's first program is docs/examples/FirstPicture.java, word for word.
 /usr/bin/python3 - "$ROOT/README.md" "$ROOT/docs/examples/FirstPicture.java" <<'PY'
 import re, sys

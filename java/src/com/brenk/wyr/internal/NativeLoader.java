@@ -14,11 +14,11 @@ import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
 import java.util.Arrays;
-import java.util.HashSet;
+import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
+import java.util.Map;
 import java.util.Properties;
-import java.util.Set;
 
 /**
  * Finds, loads and checks the three libraries of this project: {@code wyr}
@@ -59,7 +59,7 @@ public final class NativeLoader {
     public static final String CACHE_PROPERTY = "wyr.cache.path";
 
     private static final String RESOURCE_ROOT = "/com/brenk/wyr/native/";
-    private static final Set<String> LOADED = new HashSet<>();
+    private static final Map<String, String> LOADED = new LinkedHashMap<>();
     private static final String VERSION = readVersion();
 
     private NativeLoader() {}
@@ -116,7 +116,7 @@ public final class NativeLoader {
      *         listing the places tried, or when it is of another version
      */
     public static synchronized void load(String name) {
-        if (LOADED.contains(name)) return;
+        if (LOADED.containsKey(name)) return;
         String file = System.mapLibraryName(name);
         List<String> tried = new ArrayList<>();
         String loadedFrom = null;
@@ -145,7 +145,40 @@ public final class NativeLoader {
             if (loadedFrom == null) throw notFound(name, file, tried, false);
         }
         checkVersion(name, file, loadedFrom);
-        LOADED.add(name);
+        LOADED.put(name, loadedFrom);
+    }
+
+    /**
+     * Where a library was loaded from.
+     *
+     * @param name {@code wyr}, {@code brenk} or {@code wyrgdi}
+     * @return the file (or {@code java.library.path}), or null while it is not loaded
+     */
+    public static synchronized String loadedFrom(String name) {
+        return LOADED.get(name);
+    }
+
+    /**
+     * {@code java -jar wyr.jar}: prints the version, the platform, and where
+     * each library loads from (or why it does not), and exits with 1 when one
+     * does not load.
+     *
+     * @param args not used
+     */
+    public static void main(String[] args) {
+        System.out.println("wyr " + (VERSION == null ? "(no version)" : VERSION) + ", platform " + platform()
+                + "; the jar holds the libraries of " + String.join(", ", jarPlatforms()));
+        boolean ok = true;
+        for (String name : new String[] {"wyr", "wyrgdi", "brenk"}) {
+            try {
+                load(name);
+                System.out.println(System.mapLibraryName(name) + ": " + loadedFrom(name));
+            } catch (UnsatisfiedLinkError e) {
+                ok = false;
+                System.out.println(System.mapLibraryName(name) + ": " + e.getMessage());
+            }
+        }
+        if (!ok) System.exit(1);
     }
 
     private static String tryLoad(String path, String where, List<String> tried) {
