@@ -84,6 +84,20 @@ digest="$(zip_read_bytes "$jar" com/brenk/wyr/native/linux-x86_64/libwyr.so | sh
 cmp -s <(zip_read_bytes "$jar" com/brenk/wyr/native/linux-x86_64/libwyr.so) "/tmp/wyr-$(id -un)/$WYR_VERSION/linux-x86_64/$digest/libwyr.so"
 check $? "the jar's library was unpacked into /tmp/wyr-$(id -un)/$WYR_VERSION/linux-x86_64/$digest"
 
+# Four JVMs starting at once on an empty cache: each loads a whole copy, and
+# one copy of each library is left, with no temporary file.
+pids=()
+for i in 1 2 3 4; do
+  (cd "$work/app" && "$JAVA" -Dwyr.cache.path="$work/cache" -cp "$jar:." FirstPicture "at-once-$i.png" > "$work/at-once-$i.log" 2>&1) &
+  pids+=($!)
+done
+status=0
+for p in "${pids[@]}"; do wait "$p" || status=1; done
+[ $status -eq 0 ] && [ "$(find "$work/cache" -type f | wc -l)" -eq 2 ] && ! find "$work/cache" -name '*.tmp' | grep -q . &&
+  cmp -s "$work/app/at-once-1.png" "$work/app/at-once-4.png"
+check $? "four JVMs unpacking into one empty cache at once all draw, leaving one copy of each library" ||
+  { cat "$work"/at-once-*.log; find "$work/cache"; }
+
 # The loader's errors: a wrong folder, a library of another version, one with no version.
 expect_error() {  # description dir pattern...
   local what="$1" dir="$2"; shift 2
