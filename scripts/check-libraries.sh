@@ -16,12 +16,28 @@ declared="$(python3 "$ROOT/scripts/jni-natives.py" count com.brenk.wyr.internal.
 [ -n "$declared" ] && [ "$declared" -gt 0 ]
 check $? "WYR.java declares native methods ($declared)"
 
-expected="$(python3 "$ROOT/scripts/jni-natives.py" names com.brenk.wyr.internal.WYR "$java_class" | sort)"
+# Besides WYR's natives, the one the loader reads the version through.
+version_native=Java_com_brenk_wyr_internal_NativeLoader_wyrVersion
+expected="$( (python3 "$ROOT/scripts/jni-natives.py" names com.brenk.wyr.internal.WYR "$java_class"; echo "$version_native") | sort)"
 actual="$(nm -D --defined-only "$so" | awk '{print $3}' | grep -v -E '^JNI_On(Load|Unload)$' | sort)"
 [ "$expected" = "$actual" ]
 status=$?
 [ $status -ne 0 ] && diff <(echo "$expected") <(echo "$actual")
-check $status "libwyr.so exports exactly the $declared entry points of WYR.java"
+check $status "libwyr.so exports exactly the $declared entry points of WYR.java and $version_native"
+
+brenk="$1/brenk/libbrenk.so"
+expected="$(printf '%s\n' Java_com_brenk_internal_win32_Theme_activeTheming Java_com_brenk_internal_win32_Theme_deactiveTheming \
+  Java_com_brenk_wyr_internal_NativeLoader_brenkVersion | sort)"
+actual="$(nm -D --defined-only "$brenk" | awk '{print $3}' | sort)"
+[ "$expected" = "$actual" ]
+status=$?
+[ $status -ne 0 ] && diff <(echo "$expected") <(echo "$actual")
+check $status "libbrenk.so exports exactly Theme's two natives and its version native"
+
+version="$WYR_VERSION"
+soname="$(readelf -d "$so" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')"
+[ "$soname" = "libwyr.so.${version%%.*}" ] && [ -f "$1/wyr/libwyr.so.$version" ]
+check $? "libwyr.so is libwyr.so.$version with soname $soname"
 
 needed="$(readelf -d "$so" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | sort | tr '\n' ' ')"
 status=0

@@ -147,12 +147,15 @@ check $? "all $count wyr sources compile for i686 Windows"
 # JVM looks them up, derived from WYR.java.
 expected="$(python3 "$ROOT/scripts/jni-natives.py" stdcall com.brenk.wyr.internal.WYR "$java_class" | awk 'NF == 2 {print "_Java_com_brenk_wyr_internal_WYR_" $1 "@" $2}' | sort)"
 declared="$(python3 "$ROOT/scripts/jni-natives.py" count com.brenk.wyr.internal.WYR "$java_class")"
-actual="$($NM --defined-only "$out/wyr"/*.o 2>/dev/null | awk '$2 == "T" && $3 ~ /Java_/ {print $3}' | sort)"
+actual="$($NM --defined-only "$out/wyr"/*.o 2>/dev/null | awk '$2 == "T" && $3 ~ /Java_com_brenk_wyr_internal_WYR_/ {print $3}' | sort)"
 [ "$(echo "$expected" | wc -l)" -eq "$declared" ] && [ "$expected" = "$actual" ]
 status=$?
 [ $status -ne 0 ] && diff <(echo "$expected") <(echo "$actual")
 check $status "the objects define exactly the $declared entry points of WYR.java with stdcall decoration and argument sizes"
 symbols="$($NM --defined-only "$out/wyr"/*.o 2>/dev/null)"
+# The loader reads the build's version through a native of its own class.
+grep -q ' T _Java_com_brenk_wyr_internal_NativeLoader_wyrVersion@8$' <<< "$symbols"
+check $? "the version entry of the Java loader is defined with its stdcall decoration"
 grep -q ' T _DllMain@12$' <<< "$symbols"
 check $? "the library start-up is DllMain"
 

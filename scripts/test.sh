@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every test: C++ tests (plain and with AddressSanitizer + UBSan), the JUnit
-# suite with -Xcheck:jni against both builds, the library checks, the Windows
-# lane and the gallery check.
+# suite with -Xcheck:jni against both builds, the library checks, the product
+# (jar, first program, javadoc, install), the Windows lane and the gallery check.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 bash "$ROOT/scripts/bootstrap.sh"
@@ -47,6 +47,8 @@ lane "JUnit with -Xcheck:jni"
 bash "$ROOT/scripts/test-java.sh" "$ROOT/build"
 lane "JUnit with -Xcheck:jni against the sanitizer build"
 bash "$ROOT/scripts/test-java.sh" "$ROOT/build-asan" asan
+lane "the product: jar, README program outside the tree, loader errors, javadoc, install + find_package"
+bash "$ROOT/scripts/test-product.sh" "$ROOT/build"
 
 # Both lanes always run (through bash, so a lost execute bit changes
 # nothing); a missing script is a failure, never a skipped lane.

@@ -1,14 +1,14 @@
 package com.brenk.wyr;
 
-/** Hint keys of setHint and setHintValue, as the tests pass them. */
+/** Hint keys of setHint and setHintValue, as the tests pass them (the public names are in {@link Hints}). */
 final class Hint {
     private Hint() {}
 
-    static final int ANTIALIAS = 1;
-    static final int CLIP_ANTIALIAS = 4;
-    static final int DEVICE_PEN = 8;
+    static final int ANTIALIAS = Hints.ANTIALIAS;
+    static final int CLIP_ANTIALIAS = Hints.CLIP_ANTIALIAS;
+    static final int DEVICE_PEN = Hints.DEVICE_PEN;
     /** Its value (0..3) goes through setHintValue. */
-    static final int STROKE_CONTROL = 0x600;
+    static final int STROKE_CONTROL = Hints.STROKE_CONTROL;
     /** Its value (the image sampling filter) goes through setHintValue. */
-    static final int INTERPOLATION = 0xF800;
+    static final int INTERPOLATION = Hints.INTERPOLATION;
 }

@@ -1,33 +1,33 @@
 package com.brenk.wyr;
 
-/** Compositing rule numbers of setComposite (and the array compositing), as the tests pass them. */
+/** Compositing rule numbers of setComposite (and the array compositing), as the tests pass them (the public names are in {@link Rules}). */
 final class Rule {
     private Rule() {}
 
-    static final int CLEAR = 1;
-    static final int SRC = 2;
-    static final int SRC_OVER = 3;
-    static final int DST_OVER = 4;
-    static final int SRC_IN = 5;
-    static final int DST_IN = 6;
-    static final int SRC_OUT = 7;
-    static final int DST_OUT = 8;
-    static final int DST = 9;
-    static final int SRC_ATOP = 10;
-    static final int DST_ATOP = 11;
-    static final int XOR = 12;
-    static final int PLUS = 13;
-    static final int MINUS = 14;
-    static final int MULTIPLY = 15;
-    static final int SCREEN = 16;
-    static final int OVERLAY = 17;
-    static final int DARKEN = 18;
-    static final int LIGHTEN = 19;
-    static final int COLOR_DODGE = 20;
-    static final int COLOR_BURN = 21;
-    static final int HARD_LIGHT = 22;
-    static final int SOFT_LIGHT = 23;
-    static final int DIFFERENCE = 24;
-    static final int EXCLUSION = 25;
-    static final int CONTRAST = 26;
+    static final int CLEAR = Rules.CLEAR;
+    static final int SRC = Rules.SRC;
+    static final int SRC_OVER = Rules.SRC_OVER;
+    static final int DST_OVER = Rules.DST_OVER;
+    static final int SRC_IN = Rules.SRC_IN;
+    static final int DST_IN = Rules.DST_IN;
+    static final int SRC_OUT = Rules.SRC_OUT;
+    static final int DST_OUT = Rules.DST_OUT;
+    static final int DST = Rules.DST;
+    static final int SRC_ATOP = Rules.SRC_ATOP;
+    static final int DST_ATOP = Rules.DST_ATOP;
+    static final int XOR = Rules.XOR;
+    static final int PLUS = Rules.PLUS;
+    static final int MINUS = Rules.MINUS;
+    static final int MULTIPLY = Rules.MULTIPLY;
+    static final int SCREEN = Rules.SCREEN;
+    static final int OVERLAY = Rules.OVERLAY;
+    static final int DARKEN = Rules.DARKEN;
+    static final int LIGHTEN = Rules.LIGHTEN;
+    static final int COLOR_DODGE = Rules.COLOR_DODGE;
+    static final int COLOR_BURN = Rules.COLOR_BURN;
+    static final int HARD_LIGHT = Rules.HARD_LIGHT;
+    static final int SOFT_LIGHT = Rules.SOFT_LIGHT;
+    static final int DIFFERENCE = Rules.DIFFERENCE;
+    static final int EXCLUSION = Rules.EXCLUSION;
+    static final int CONTRAST = Rules.CONTRAST;
 }

@@ -1,5 +1,9 @@
 package com.brenk.wyr.demo;
 
+import com.brenk.wyr.Hints;
+import com.brenk.wyr.PathSegments;
+import com.brenk.wyr.Pens;
+import com.brenk.wyr.Rules;
 import com.brenk.wyr.internal.WYR;
 import com.brenk.wyr.platform.MemoryDC;
 
@@ -14,21 +18,22 @@ import java.util.List;
 public final class Canvas implements AutoCloseable {
     public static final int BACKDROP = 0xFFF4F2EC;
 
-    // Hint keys and values.
-    public static final int HINT_ANTIALIAS = 1;
-    public static final int HINT_CLIP_ANTIALIAS = 4;
-    public static final int HINT_DEVICE_PEN = 8;
-    public static final int HINT_STROKE_CONTROL = 0x600;
+    // Short names for the panels; the numbers are the public ones of com.brenk.wyr.
+    public static final int HINT_ANTIALIAS = Hints.ANTIALIAS;
+    public static final int HINT_CLIP_ANTIALIAS = Hints.CLIP_ANTIALIAS;
+    public static final int HINT_DEVICE_PEN = Hints.DEVICE_PEN;
+    public static final int HINT_STROKE_CONTROL = Hints.STROKE_CONTROL;
 
     // Shape flags of drawPath.
-    public static final int FILL = 1, STROKE = 2, CURVES = 0x20, NO_CURVES = 0x40;
+    public static final int FILL = PathSegments.FILL, STROKE = PathSegments.STROKE,
+            CURVES = PathSegments.CURVES, NO_CURVES = PathSegments.NO_CURVES;
 
     // Composite rules.
-    public static final int RULE_CLEAR = 1, RULE_SRC = 2, RULE_SRC_OVER = 3;
+    public static final int RULE_CLEAR = Rules.CLEAR, RULE_SRC = Rules.SRC, RULE_SRC_OVER = Rules.SRC_OVER;
 
     // Pen caps and joins as Java passes them.
-    public static final int CAP_BUTT = 0, CAP_ROUND = 1, CAP_SQUARE = 2;
-    public static final int JOIN_MITER = 0, JOIN_ROUND = 1, JOIN_BEVEL = 2;
+    public static final int CAP_BUTT = Pens.CAP_BUTT, CAP_ROUND = Pens.CAP_ROUND, CAP_SQUARE = Pens.CAP_SQUARE;
+    public static final int JOIN_MITER = Pens.JOIN_MITER, JOIN_ROUND = Pens.JOIN_ROUND, JOIN_BEVEL = Pens.JOIN_BEVEL;
 
     /** A text label at a position of the drawing (its baseline's left end). */
     public record Label(int x, int y, String text, boolean centred) {}

@@ -1,10 +1,12 @@
 package com.brenk.wyr.demo;
 
+import com.brenk.wyr.PathSegments;
 import java.util.Arrays;
 
 /** A general path in the segment-type and coordinate arrays that drawPath and setClip take. */
 public final class Path {
-    public static final byte MOVE = 0, LINE = 1, QUAD = 2, CUBIC = 3, CLOSE = 4;
+    public static final byte MOVE = PathSegments.MOVE_TO, LINE = PathSegments.LINE_TO, QUAD = PathSegments.QUAD_TO,
+            CUBIC = PathSegments.CUBIC_TO, CLOSE = PathSegments.CLOSE;
 
     // Cubic control-point distance that approximates a quarter circle.
     private static final double KAPPA = 0.5522847498307936;

@@ -20,6 +20,7 @@ public final class Theme {
      * is left untouched.
      *
      * @param unicode true for the wide-character system functions
+     * @param handles two ints that receive the cells to give back
      * @return true when the thread now draws with visual styles
      */
     public static native boolean activeTheming(boolean unicode, int[] handles);
@@ -29,6 +30,8 @@ public final class Theme {
      * {@link #activeTheming}, on the thread that activated it. Cells of 0, or
      * cells already given back, are nothing to do.
      *
+     * @param contextCell the first cell {@code activeTheming} gave
+     * @param cookieCell the second cell
      * @return false only when the system's kernel library cannot be loaded
      */
     public static native boolean deactiveTheming(int contextCell, int cookieCell);

@@ -18,10 +18,20 @@ public final class MemoryDC implements AutoCloseable {
     private static native boolean read(int hdc, int[] pixels);
     private static native boolean lastCall(int hdc, int[] out);
 
+    /** The device context's handle, for the {@code hdc} argument of the display blits. */
     public final int hdc;
+    /** Width in pixels. */
     public final int width;
+    /** Height in pixels. */
     public final int height;
 
+    /**
+     * Creates a device context over width x height pixels of memory.
+     *
+     * @param width width in pixels
+     * @param height height in pixels
+     * @throws IllegalArgumentException when it cannot be created
+     */
     public MemoryDC(int width, int height) {
         this.hdc = create(width, height);
         if (hdc == 0) throw new IllegalArgumentException("no memory device context of " + width + " x " + height);
@@ -29,17 +39,33 @@ public final class MemoryDC implements AutoCloseable {
         this.height = height;
     }
 
+    /**
+     * Fills every pixel.
+     *
+     * @param rgb the colour, 0x00RRGGBB
+     */
     public void fill(int rgb) {
         fill(hdc, rgb);
     }
 
-    /** Pixels top-down, 0x00RRGGBB. */
+    /**
+     * The pixels.
+     *
+     * @return width x height ints, rows top-down, 0x00RRGGBB
+     */
     public int[] pixels() {
         int[] p = new int[width * height];
         read(hdc, p);
         return p;
     }
 
+    /**
+     * One pixel.
+     *
+     * @param x column
+     * @param y row from the top
+     * @return 0x00RRGGBB
+     */
     public int pixel(int x, int y) {
         return pixels()[y * width + x];
     }
@@ -48,6 +74,8 @@ public final class MemoryDC implements AutoCloseable {
      * Arguments of the last SetDIBitsToDevice call: xDest, yDest, width, height,
      * xSrc, ySrc, startScan, scanLines, biWidth, biHeight, biBitCount, bits
      * present (1/0), number of calls so far.
+     *
+     * @return the 13 ints
      */
     public int[] lastCall() {
         int[] out = new int[13];
@@ -55,6 +83,7 @@ public final class MemoryDC implements AutoCloseable {
         return out;
     }
 
+    /** Frees the device context; its handle is then invalid. */
     @Override
     public void close() {
         delete(hdc);
