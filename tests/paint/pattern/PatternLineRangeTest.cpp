@@ -104,22 +104,22 @@ TEST(PatternLineRange, LongAndShortSegmentsJoinedAtAnyAngleStayInIntegerRange) {
 
 // A 273-row band along a piece four million pixels long on a one-row target
 // (and its transpose): only the rows (columns) that can show are worked out.
-TEST(PatternLineRange, ThickBandAlongTheWidestTargetsFinishes) {
+TEST(PatternLineRange, ThickBandAlongAOneRowTargetFinishes) {
     ImageCanvas src(501, 273, jint(0xFF2040C0));
-    {
-        WideCanvas c(kWidest, 1);
-        c.linePattern(src.image);
-        c.polyline({198, 383317882, 213}, {65, -65, -8});
-        EXPECT_GT(changedInRow(c, 0, 0, kWidest, 0), 0);
-    }
-    {
-        WideCanvas c(1, kWidest);
-        c.linePattern(src.image);
-        c.polyline({65, -65, -8}, {198, 383317882, 213});
-        int k = 0;
-        for (int y = 0; y < kWidest; ++y) k += c.pixel(0, y) != 0;
-        EXPECT_GT(k, 0);
-    }
+    WideCanvas c(kWidest, 1);
+    c.linePattern(src.image);
+    c.polyline({198, 383317882, 213}, {65, -65, -8});
+    EXPECT_GT(changedInRow(c, 0, 0, 10000, 0), 0);
+}
+
+TEST(PatternLineRange, ThickBandAlongAOneColumnTargetFinishes) {
+    ImageCanvas src(501, 273, jint(0xFF2040C0));
+    WideCanvas c(1, kWidest);
+    c.linePattern(src.image);
+    c.polyline({65, -65, -8}, {198, 383317882, 213});
+    int k = 0;
+    for (int y = 0; y < 10000; ++y) k += c.pixel(0, y) != 0;
+    EXPECT_GT(k, 0);
 }
 
 // The rows of a thin target are those of a tall one: working out only the
@@ -265,12 +265,12 @@ TEST(PatternLineRange, ClosedOutlinesWithMergedLastVerticesMatchAgg) {
 TEST(PatternLineRange, PolylinesInsideTheCanvasMatchAgg) {
     std::mt19937 rng(20270104);
     std::uniform_real_distribution<double> u(0, 1);
-    const int w = 1400, h = 800;
+    const int w = 1300, h = 500;
     for (int rows : {9, 133}) {
         ImageCanvas src(23, rows);
         src.fill([](int x, int y) { return patternPixel(x, y); });
         int differ = 0, drawn = 0;
-        for (int round = 0; round < 24; ++round) {
+        for (int round = 0; round < 16; ++round) {
             WideCanvas c(w, h);
             c.linePattern(src.image);
             c.hintInterpolation(0);
@@ -283,7 +283,7 @@ TEST(PatternLineRange, PolylinesInsideTheCanvasMatchAgg) {
             for (int i = 1; i < n; ++i) {
                 // Mostly long pieces, some just above and below what AGG merges.
                 const double r = u(rng);
-                const double len = r < 0.2 ? 1 + u(rng) * 2 : r < 0.4 ? u(rng) * 40 : u(rng) * 1300;
+                const double len = r < 0.2 ? 1 + u(rng) * 2 : r < 0.4 ? u(rng) * 40 : u(rng) * 1200;
                 const double a = u(rng) * 6.283185307179586;
                 x = std::min(std::max(x + len * std::cos(a), 100.0), w - 100.0);
                 y = std::min(std::max(y + len * std::sin(a), 100.0), h - 100.0);

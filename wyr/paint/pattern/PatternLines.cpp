@@ -193,15 +193,14 @@ public:
         // minus the x increments.
         const Cross c{di.dist_start(), di.dist_pict() + this->m_start, di.dist_end(),
                       -di.dx_start(),  -di.dx_pict(),                  -di.dx_end()};
-        const int up = reach(-s1), down = reach(s1);
         if (this->m_x >= vis_.x1 && this->m_x <= vis_.x2) {
-            const int lo = std::max(-down, vis_.y1 - this->m_y), hi = std::min(up, vis_.y2 - this->m_y);
-            if (lo <= hi) {
+            int lo = vis_.y1 - this->m_y, hi = vis_.y2 - this->m_y;
+            if (clamp(lo, hi, s1)) {
                 color_type* centre = fill(c, lo, hi, s2, lp.inc > 0 ? 1 : -1);
                 this->m_ren.blend_color_vspan(this->m_x, this->m_y + lo, unsigned(hi - lo + 1), centre + lo);
             }
         }
-        return inBand(c, up, down) && ++this->m_step < this->m_count;
+        return inBand(c, s1) && ++this->m_step < this->m_count;
     }
 
     bool step_ver() {
@@ -222,15 +221,14 @@ public:
         // Columns m_x + k; towards +k the distances step by the y increments.
         const Cross c{di.dist_start(), di.dist_pict() + this->m_start, di.dist_end(),
                       di.dy_start(),   di.dy_pict(),                   di.dy_end()};
-        const int up = reach(-s1), down = reach(s1);
         if (this->m_y >= vis_.y1 && this->m_y <= vis_.y2) {
-            const int lo = std::max(-down, vis_.x1 - this->m_x), hi = std::min(up, vis_.x2 - this->m_x);
-            if (lo <= hi) {
+            int lo = vis_.x1 - this->m_x, hi = vis_.x2 - this->m_x;
+            if (clamp(lo, hi, s1)) {
                 color_type* centre = fill(c, lo, hi, s2, lp.inc > 0 ? -1 : 1);
                 this->m_ren.blend_color_hspan(this->m_x + lo, this->m_y, unsigned(hi - lo + 1), centre + lo);
             }
         }
-        return inBand(c, up, down) && ++this->m_step < this->m_count;
+        return inBand(c, s1) && ++this->m_step < this->m_count;
     }
 
 private:
@@ -251,11 +249,31 @@ private:
         const int width = this->m_width;
         return int(std::partition_point(pos + 1, pos + last_, [&](int d) { return d + off <= width; }) - (pos + 1));
     }
+    // Whether offset k (towards +k the side AGG's first loop walks) is part
+    // of the cross-section: -reach(s1) <= k <= reach(-s1).
+    bool within(int k, int s1) const noexcept {
+        if (k == 0) return true;
+        const int a = k > 0 ? k : -k;
+        return a < last_ && this->m_dist_pos[a] + (k > 0 ? -s1 : s1) <= this->m_width;
+    }
+    // Cuts the offsets lo..hi to the cross-section; false when none is left.
+    // Both ends inside (a thin target's only row, say) need no search.
+    bool clamp(int& lo, int& hi, int s1) const noexcept {
+        if (lo > hi) return false;
+        const bool a = within(lo, s1), b = within(hi, s1);
+        if (a && b) return true;
+        // Both beyond the same edge: the cross-section is an interval about 0.
+        if (!a && !b && (lo > 0 || hi < 0)) return false;
+        lo = std::max(lo, -reach(s1));
+        hi = std::min(hi, reach(-s1));
+        return lo <= hi;
+    }
 
     // Whether any pixel of the cross-section lies between the start and the
     // end (AGG's npix != 0). The centre counts once it is before the end.
-    static bool inBand(const Cross& c, int up, int down) noexcept {
+    bool inBand(const Cross& c, int s1) const noexcept {
         if (c.end > 0) return true;
+        const int up = reach(-s1), down = reach(s1);
         for (int k = 1; k <= up; ++k)
             if (c.endAt(k) > 0 && c.startAt(k) <= 0) return true;
         for (int k = 1; k <= down; ++k)
