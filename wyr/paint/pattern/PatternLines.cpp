@@ -134,19 +134,29 @@ public:
 private:
     template <class F>
     static void spans(unsigned len, const color_type* colors, F&& write) {
-        color_type buf[kChunk];
         unsigned i = 0;
         while (i < len) {
             while (i < len && isSkipped(colors[i])) ++i;
             unsigned n = 0;
+            bool clear = false;
             while (i + n < len && n < kChunk && !isSkipped(colors[i + n])) {
-                const color_type& c = colors[i + n];
-                buf[n] = (c.r == kInBandClear.r && c.g == 0 && c.b == 0 && c.a == 0) ? color_type(0, 0, 0, 0) : c;
+                clear |= isInBandClear(colors[i + n]);
                 ++n;
             }
-            if (n) write(i, n, buf);
+            if (n && !clear) {
+                write(i, n, colors + i);
+            } else if (n) {
+                // Copied only when a transparent pattern pixel must travel as 0.
+                color_type buf[kChunk];
+                for (unsigned k = 0; k < n; ++k)
+                    buf[k] = isInBandClear(colors[i + k]) ? color_type(0, 0, 0, 0) : colors[i + k];
+                write(i, n, buf);
+            }
             i += n;
         }
+    }
+    static bool isInBandClear(const color_type& c) noexcept {
+        return c.r == kInBandClear.r && c.g == 0 && c.b == 0 && c.a == 0;
     }
 
     static constexpr unsigned kChunk = 160;
