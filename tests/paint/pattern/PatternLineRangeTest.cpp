@@ -122,6 +122,19 @@ TEST(PatternLineRange, ThickBandAlongAOneColumnTargetFinishes) {
     EXPECT_GT(k, 0);
 }
 
+// A segment of a million pixels turned back into one of four million: AGG's
+// bisectrix of that join lies beyond int, so the run is drawn in two parts.
+TEST(PatternLineRange, ReversalsAcrossTheWidestTargetStayInIntegerRange) {
+    ImageCanvas src(19, 133);
+    src.fill([](int x, int y) { return patternPixel(x, y); });
+    WideCanvas c(kWidest, 1);
+    c.linePattern(src.image);
+    c.polyline({1000000, 0, 4194000}, {0, 1, 2});
+    int k = 0;
+    for (int x = 0; x < 10000; ++x) k += c.pixel(x, 0) != 0;
+    EXPECT_EQ(k, 10000);
+}
+
 // The rows of a thin target are those of a tall one: working out only the
 // visible part of the band changes no pixel. The lines stay inside both
 // grown clip boxes, so AGG gets the same pieces on both.
