@@ -76,8 +76,7 @@ public:
     void pixel(agg::rgba8* p, int x, int y) const {
         // y is the distance from the line in 1/256 pixel; v the position in
         // the image, 0 at the centre of row 0.
-        const long long v = (long long)y + (long long)rows_ * (kSubScale / 2) -
-                            kSubScale / 2;
+        const long long v = (long long)y + (long long)rows_ * (kSubScale / 2) - kSubScale / 2;
         const long long lo = Filter::dilation() ? -(long long)kSubScale : -1;
         if (v <= lo || v >= (long long)rows_ * kSubScale) {
             p->clear();
