@@ -3,7 +3,9 @@
 // and bilinear 16 x 3 patterns, and a taller 16 x 8 one.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "Scenes.h"
 #include "WyrCanvas.h"
@@ -67,5 +69,48 @@ BENCHMARK(BM_PatternPolylines)
     ->Args({0, 8})
     ->Args({1, 8})
     ->Unit(benchmark::kMillisecond);
+
+// One line across the widest targets (2^22 x 1 and its transpose), slightly
+// tilted, with a 133-row band: four million steps, of which one pixel each
+// can show. range(0): 0 nearest, 1 bilinear; range(1): 0 one row, 1 one
+// column. Beside it, BM_WidestTargetMemset writes the same 16 MiB once.
+void BM_PatternAcrossWidestTarget(benchmark::State& state) {
+    WyrCanvas c(lineShapes());
+    JNIEnv* env = c.env();
+    const int hint = int(state.range(0));
+    const bool column = state.range(1) != 0;
+    const int side = 1 << 22;
+    PatternImage pattern(c, 16, 133);
+    const jint buffer = WYR(createDataBuffer)(env, nullptr, column ? 1 : side, column ? side : 1, 0);
+    const jint image = WYR(createNativeImage)(env, nullptr, buffer);
+    const jint g = WYR(createGraphics)(env, nullptr, image);
+    WYR(setLinePattern)(env, nullptr, g, pattern.image, 0, 0, 0);
+    WYR(setHintValue)(env, nullptr, g, 0xF800, hint);
+    for (auto _ : state) {
+        if (column) {
+            WYR(drawLine)(env, nullptr, g, -60, -2000000000, 60, 2000000000);
+        } else {
+            WYR(drawLine)(env, nullptr, g, -2000000000, -60, 2000000000, 60);
+        }
+    }
+    WYR(deleteGraphics)(env, nullptr, g);
+    WYR(deleteNativeImage)(env, nullptr, image);
+    WYR(deleteDataBuffer)(env, nullptr, buffer);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * side);
+    state.SetLabel(std::string(hint ? "bilinear" : "nearest") + (column ? ", 1 x 2^22" : ", 2^22 x 1"));
+}
+BENCHMARK(BM_PatternAcrossWidestTarget)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(
+    benchmark::kMillisecond);
+
+void BM_WidestTargetMemset(benchmark::State& state) {
+    std::vector<std::uint32_t> px(std::size_t(1) << 22);
+    for (auto _ : state) {
+        std::memset(px.data(), 0x5A, px.size() * 4);
+        benchmark::DoNotOptimize(px.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(px.size()));
+}
+BENCHMARK(BM_WidestTargetMemset)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,8 +12,12 @@ namespace wyr {
 // pixels. Every segment is clipped here, in double, to the clip box grown by
 // the band's half height, and each visible piece starts at its own phase (the
 // distance drawn so far, modulo the pattern's width, counted across
-// sub-paths and dashes). AGG's outline renderer therefore only ever sees
-// coordinates, lengths and phases well inside its int arithmetic.
+// sub-paths and dashes). AGG's outline renderer then draws the pieces, with
+// its per-line step done in 64-bit sums where AGG's would leave int (long
+// lines near 2^30 in 24.8, bisectrices far from a short line), runs beyond
+// 2^20 pixels drawn about their own centre, and only the part of each
+// cross-section that can show worked out. Where AGG's own arithmetic stays
+// in range, the pixels are AGG's.
 //
 // Limits, all drawing nothing or less rather than something wrong:
 // - a pattern image of zero width or height draws nothing;
@@ -22,7 +26,9 @@ namespace wyr {
 //   taller image are copied;
 // - a pattern whose width times half band exceeds kMaxPatternSpan draws
 //   nothing (AGG keeps the phase of every line in an int of 1/256 pixel);
-// - one visible run of joined segments is cut every kMaxRunLength pixels.
+// - one visible run of joined segments is cut every kMaxRunLength pixels;
+// - a join whose bisectrix would leave int (a segment of millions of pixels
+//   turned back) is drawn as two lines that meet without a join.
 class PatternLineDrawer {
 public:
     static constexpr int kMaxBandRows = 133;
