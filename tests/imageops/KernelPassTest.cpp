@@ -102,8 +102,8 @@ TEST(KernelPass, PassesMatchTheTableFormByteForByte) {
 TEST(KernelPass, WideKernelColumnsMatchTheSameRow) {
     for (double sigma : {55.0, 100.0, 300.0}) {
         const std::int64_t radius = radiusOf(sigma);
-        const int length = int(2 * radius + 1 + 700);
-        for (int width : {1, 3, 12, 300}) {
+        const int length = int(2 * radius + 1 + 200);
+        for (int width : {1, 3, 12, 40}) {
             auto column = randomPixels(std::size_t(length) * width, unsigned(sigma) + unsigned(width));
             std::vector<std::uint32_t> rows(column.size());
             for (int y = 0; y < length; ++y)

@@ -219,6 +219,7 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
 
     ImageRowCache::Options o;
     o.tiled = tiled;
+    o.wrapRows = tiled && yWrap == WRAP_REPEAT;
     std::int64_t tx = 0, ty = 0;
     if (m.sx == 1 && m.shy == 0 && m.shx == 0 && m.sy == 1 && wholeShift(m.tx, d.width, ex, tx) &&
         wholeShift(m.ty, d.height, ey, ty)) {

@@ -30,6 +30,9 @@ public:
         double spanRows = 1;
         // The rows are read again for every tile: keep them all when they fit.
         bool tiled = false;
+        // Rows repeat: row 0 follows row height - 1 (a window that does not
+        // hold every row counts positions modulo the height).
+        bool wrapRows = false;
         // The source is the target: copy rows firstRow..lastRow before
         // anything is drawn, so that the draw reads an untouched picture.
         bool snapshot = false;
@@ -108,7 +111,8 @@ private:
     int firstRow_ = 0;
     std::size_t rowBytes_ = 0;
     unsigned slots_ = 0;
-    unsigned windowLo_ = 0;
+    bool wrapRows_ = false;
+    std::uint64_t windowLo_ = 0;
     std::unique_ptr<std::uint8_t[]> memory_;
     std::unique_ptr<bool[]> valid_;
     std::uint64_t conversions_ = 0;
