@@ -280,6 +280,34 @@ TEST(ImageFastPath, TextureFillsEqualTheSpanPath) {
                 }
 }
 
+// Spans across many tiles of a narrow texture (copied into one run, a
+// repeated row doubled from its first whole tile, a reflected one reversed
+// piece by piece), under every rule with a row loop, faded and not.
+TEST(ImageFastPath, SpansAcrossNarrowTilesEqualTheSpanPath) {
+    for (int tileW : {1, 2, 5, 8, 13})
+        for (int repeat : {0x0101, 0x0202, 0x0201})
+            for (int rule : kRowRules)
+                for (float alpha : {1.0f, 0.5f})
+                    for (double ax : {0.0, 3.0, -7.0}) {
+                        auto run = [&](bool fast) {
+                            wyr::setImageFastPaths(fast);
+                            ImageCanvas src(tileW, 3);
+                            for (int y = 0; y < 3; ++y)
+                                for (int x = 0; x < tileW; ++x) src.set(x, y, sourcePixel(x, y, true, false));
+                            ImageCanvas c(61, 7);
+                            c.fill(background);
+                            c.composite(rule, alpha);
+                            c.texture(src.image, repeat, {1, 0, 0, 1, ax, 1});
+                            c.fillRect(0, 0, 61, 7);
+                            wyr::setImageFastPaths(true);
+                            return c.pixels();
+                        };
+                        ASSERT_EQ(run(true), run(false)) << "tile " << tileW << std::hex << " repeat " << repeat
+                                                         << std::dec << " rule " << rule << " alpha " << alpha
+                                                         << " anchor " << ax;
+                    }
+}
+
 TEST(ImageFastPath, NearestAndBilinearDrawsEqualTheSpanPath) {
     const std::vector<std::vector<double>> transforms = {
         {1.2433, 0.3801, -0.3801, 1.2433, 12.3, -3.7},  // 17 degrees, scale 1.3

@@ -40,6 +40,18 @@ public:
 private:
     void full(int x, int y, unsigned len) {
         BlendPixelFormat& pixels = target_->pixels();
+        unsigned first = 0;
+        if (const std::uint8_t* src = gen_->forwardRun(x, y, len, first); src && first == len) {
+            blend_(pixels.pix_ptr(x, y), src, len);
+            return;
+        }
+        // A span across tiles: the row as seen, copied into one run, then
+        // one blend (no edge of a tile splits the blend's steps).
+        auto* scratch = reinterpret_cast<std::uint8_t*>(spans_->allocate(len));
+        if (const std::uint8_t* seen = gen_->tiledRun(x, y, len, scratch)) {
+            blend_(pixels.pix_ptr(x, y), seen, len);
+            return;
+        }
         unsigned i = 0;
         while (i < len) {
             unsigned n = 0;
