@@ -329,8 +329,14 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
                 break;
             }
             case ImageSampling::Filter: {
-                ImageFilterSpanGenerator<Accessor, ImageInterpolator, false> gen(accessor, interpolator, *filter);
-                sweepImage(g, rect, target, gen, premultiplied);
+                if (imageFastPaths()) {
+                    ImageFilterSpanGenerator<Accessor, ImageInterpolator, false> gen(accessor, interpolator, *filter,
+                                                                                     rows);
+                    sweepImage(g, rect, target, gen, premultiplied);
+                } else {
+                    ImageFilterSpanGenerator<Accessor, ImageInterpolator, false> gen(accessor, interpolator, *filter);
+                    sweepImage(g, rect, target, gen, premultiplied);
+                }
                 break;
             }
         }

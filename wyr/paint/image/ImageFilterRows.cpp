@@ -1,0 +1,99 @@
+#include "wyr/paint/image/ImageFilterRows.h"
+
+#include <cstring>
+#include <new>
+
+#include "wyr/core/CpuFeatures.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define WYR_FILTER_ROWS_AVX2 1
+#endif
+
+namespace wyr {
+
+namespace {
+
+constexpr int kScale = agg::image_subpixel_scale;
+constexpr int kMask = agg::image_subpixel_mask;
+
+inline std::uint32_t finish(const std::int64_t sum[4]) noexcept {
+    constexpr int bits = 2 * agg::image_filter_shift;
+    int v[4];
+    for (int c = 0; c < 4; ++c) {
+        const std::int64_t r = (sum[c] + (std::int64_t(1) << (bits - 1))) >> bits;
+        v[c] = r < 0 ? 0 : (r > 255 ? 255 : int(r));
+    }
+    const int a = v[3];
+    const auto lim = [a](int c) { return std::uint32_t(c < a ? c : a); };
+    return lim(v[0]) | lim(v[1]) << 8 | lim(v[2]) << 16 | std::uint32_t(a) << 24;
+}
+
+#ifdef WYR_FILTER_ROWS_AVX2
+__attribute__((target("avx2"))) std::uint32_t pixelAvx2(const std::uint8_t* const* rows, const std::int32_t* wx,
+                                                        const agg::int16* wy, unsigned d) noexcept {
+    __m256i sum = _mm256_setzero_si256();
+    for (unsigned j = 0; j < d; ++j) {
+        const std::uint8_t* p = rows[j];
+        __m256i acc = _mm256_setzero_si256();
+        unsigned i = 0;
+        for (; i + 2 <= d; i += 2) {
+            const __m256i px = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * i)));
+            acc = _mm256_add_epi32(acc, _mm256_mullo_epi32(px, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wx + 4 * i))));
+        }
+        __m128i row = _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+        if (i < d) {
+            std::int32_t one;
+            std::memcpy(&one, p + 4 * i, 4);
+            const __m128i px = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(one));
+            row = _mm_add_epi32(row, _mm_mullo_epi32(px, _mm_loadu_si128(reinterpret_cast<const __m128i*>(wx + 4 * i))));
+        }
+        const __m256i w = _mm256_set1_epi64x(std::int64_t(wy[j * kScale]));
+        sum = _mm256_add_epi64(sum, _mm256_mul_epi32(_mm256_cvtepi32_epi64(row), w));
+    }
+    alignas(32) std::int64_t s[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(s), sum);
+    return finish(s);
+}
+#endif
+
+}  // namespace
+
+bool ImageFilterRows::available() noexcept {
+#ifdef WYR_FILTER_ROWS_AVX2
+    static const bool has = cpuHasAvx2();
+    return has;
+#else
+    return false;
+#endif
+}
+
+ImageFilterRows::ImageFilterRows(const agg::image_filter_lut& filter) noexcept
+    : filter_(filter.weight_array()), diameter_(filter.diameter()) {
+    const std::size_t n = std::size_t(kScale) * diameter_ * 4;
+    weights_.reset(new (std::nothrow) std::int32_t[n]);
+    if (!weights_) return;
+    for (int f = 0; f < kScale; ++f)
+        for (unsigned i = 0; i < diameter_; ++i) {
+            const std::int32_t w = filter_[(kMask - f) + int(i) * kScale];
+            for (int c = 0; c < 4; ++c) weights_[(std::size_t(f) * diameter_ + i) * 4 + std::size_t(c)] = w;
+        }
+}
+
+std::uint32_t ImageFilterRows::pixel(const std::uint8_t* const* rows, int xf, int yf) const noexcept {
+    const std::int32_t* wx = weights_.get() + std::size_t(xf) * diameter_ * 4;
+    const agg::int16* wy = filter_ + (kMask - yf);
+#ifdef WYR_FILTER_ROWS_AVX2
+    if (available()) return pixelAvx2(rows, wx, wy, diameter_);
+#endif
+    std::int64_t sum[4] = {0, 0, 0, 0};
+    for (unsigned j = 0; j < diameter_; ++j) {
+        std::int32_t row[4] = {0, 0, 0, 0};
+        for (unsigned i = 0; i < diameter_; ++i)
+            for (int c = 0; c < 4; ++c) row[c] += wx[4 * i] * rows[j][4 * i + unsigned(c)];
+        for (int c = 0; c < 4; ++c) sum[c] += std::int64_t(wy[j * kScale]) * row[c];
+    }
+    return finish(sum);
+}
+
+}  // namespace wyr
