@@ -31,7 +31,7 @@ inline std::uint32_t finish(const std::int64_t sum[4]) noexcept {
 
 #ifdef WYR_FILTER_ROWS_AVX2
 __attribute__((target("avx2"))) std::uint32_t pixelAvx2(const std::uint8_t* const* rows, const std::int32_t* wx,
-                                                        const agg::int16* wy, unsigned d) noexcept {
+                                                        const std::int32_t* wy, unsigned d) noexcept {
     __m256i sum = _mm256_setzero_si256();
     for (unsigned j = 0; j < d; ++j) {
         const std::uint8_t* p = rows[j];
@@ -48,7 +48,7 @@ __attribute__((target("avx2"))) std::uint32_t pixelAvx2(const std::uint8_t* cons
             const __m128i px = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(one));
             row = _mm_add_epi32(row, _mm_mullo_epi32(px, _mm_loadu_si128(reinterpret_cast<const __m128i*>(wx + 4 * i))));
         }
-        const __m256i w = _mm256_set1_epi64x(std::int64_t(wy[j * kScale]));
+        const __m256i w = _mm256_set1_epi64x(std::int64_t(wy[j]));
         sum = _mm256_add_epi64(sum, _mm256_mul_epi32(_mm256_cvtepi32_epi64(row), w));
     }
     alignas(32) std::int64_t s[4];
@@ -68,21 +68,32 @@ bool ImageFilterRows::available() noexcept {
 #endif
 }
 
-ImageFilterRows::ImageFilterRows(const agg::image_filter_lut& filter) noexcept
-    : filter_(filter.weight_array()), diameter_(filter.diameter()) {
-    const std::size_t n = std::size_t(kScale) * diameter_ * 4;
-    weights_.reset(new (std::nothrow) std::int32_t[n]);
-    if (!weights_) return;
+ImageFilterRows::ImageFilterRows(const agg::image_filter_lut& filter, bool twoByTwo) noexcept
+    : diameter_(twoByTwo ? 2 : filter.diameter()) {
+    const agg::int16* table = filter.weight_array();
+    if (twoByTwo) table += (filter.diameter() / 2 - 1) << agg::image_subpixel_shift;
+    // The weight of tap i at phase f, as the span generators index it.
+    auto weight = [&](unsigned i, int f) -> std::int32_t {
+        return twoByTwo ? table[(i == 0 ? kScale : 0) + f] : table[(kMask - f) + int(i) * kScale];
+    };
+    const std::size_t d = diameter_;
+    weights_.reset(new (std::nothrow) std::int32_t[std::size_t(kScale) * d * 4]);
+    rowWeights_.reset(new (std::nothrow) std::int32_t[std::size_t(kScale) * d]);
+    if (!weights_ || !rowWeights_) {
+        weights_.reset();
+        return;
+    }
     for (int f = 0; f < kScale; ++f)
         for (unsigned i = 0; i < diameter_; ++i) {
-            const std::int32_t w = filter_[(kMask - f) + int(i) * kScale];
-            for (int c = 0; c < 4; ++c) weights_[(std::size_t(f) * diameter_ + i) * 4 + std::size_t(c)] = w;
+            const std::int32_t w = weight(i, f);
+            rowWeights_[std::size_t(f) * d + i] = w;
+            for (int c = 0; c < 4; ++c) weights_[(std::size_t(f) * d + i) * 4 + std::size_t(c)] = w;
         }
 }
 
 std::uint32_t ImageFilterRows::pixel(const std::uint8_t* const* rows, int xf, int yf) const noexcept {
     const std::int32_t* wx = weights_.get() + std::size_t(xf) * diameter_ * 4;
-    const agg::int16* wy = filter_ + (kMask - yf);
+    const std::int32_t* wy = rowWeights_.get() + std::size_t(yf) * diameter_;
 #ifdef WYR_FILTER_ROWS_AVX2
     if (available()) return pixelAvx2(rows, wx, wy, diameter_);
 #endif
@@ -91,7 +102,7 @@ std::uint32_t ImageFilterRows::pixel(const std::uint8_t* const* rows, int xf, in
         std::int32_t row[4] = {0, 0, 0, 0};
         for (unsigned i = 0; i < diameter_; ++i)
             for (int c = 0; c < 4; ++c) row[c] += wx[4 * i] * rows[j][4 * i + unsigned(c)];
-        for (int c = 0; c < 4; ++c) sum[c] += std::int64_t(wy[j * kScale]) * row[c];
+        for (int c = 0; c < 4; ++c) sum[c] += std::int64_t(wy[j]) * row[c];
     }
     return finish(sum);
 }

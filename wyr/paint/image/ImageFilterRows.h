@@ -17,9 +17,11 @@ public:
     // Whether the processor runs the vector form (AVX2).
     static bool available() noexcept;
 
-    // The filter's x weights for every subpixel phase, each repeated over a
-    // pixel's four lanes. ok() is false when the memory could not be had.
-    explicit ImageFilterRows(const agg::image_filter_lut& filter) noexcept;
+    // The filter's weights for every subpixel phase, the x ones repeated
+    // over a pixel's four lanes: AGG's general kernel, or (twoByTwo) the
+    // 2 x 2 form, which takes the two middle taps of the same table. ok()
+    // is false when the memory could not be had.
+    ImageFilterRows(const agg::image_filter_lut& filter, bool twoByTwo) noexcept;
     bool ok() const noexcept { return weights_ != nullptr; }
     unsigned diameter() const noexcept { return diameter_; }
 
@@ -28,9 +30,9 @@ public:
     std::uint32_t pixel(const std::uint8_t* const* rows, int xf, int yf) const noexcept;
 
 private:
-    const agg::int16* filter_;
     unsigned diameter_;
-    std::unique_ptr<std::int32_t[]> weights_;
+    std::unique_ptr<std::int32_t[]> weights_;  // x: [phase][tap][lane]
+    std::unique_ptr<std::int32_t[]> rowWeights_;  // y: [phase][tap]
 };
 
 }  // namespace wyr

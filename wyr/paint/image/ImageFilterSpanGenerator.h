@@ -35,10 +35,9 @@ public:
     ImageFilterSpanGenerator(Source& source, Interpolator& interpolator, const agg::image_filter_lut& filter,
                              ImageRowCache& rows) noexcept
         : ImageFilterSpanGenerator(source, interpolator, filter) {
-        if (TwoByTwo || !ImageFilterRows::available() || filter.diameter() > kMaxDirectTaps ||
-            rows.rowsHeld() < filter.diameter())
-            return;
-        direct_.reset(new (std::nothrow) ImageFilterRows(filter));
+        const unsigned taps = TwoByTwo ? 2 : filter.diameter();
+        if (!ImageFilterRows::available() || taps > kMaxDirectTaps || rows.rowsHeld() < taps) return;
+        direct_.reset(new (std::nothrow) ImageFilterRows(filter, TwoByTwo));
         if (direct_ && !direct_->ok()) direct_.reset();
         if (direct_) rows_ = &rows;
     }

@@ -324,8 +324,14 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
                 break;
             }
             case ImageSampling::Filter2x2: {
-                ImageFilterSpanGenerator<Accessor, ImageInterpolator, true> gen(accessor, interpolator, *filter);
-                sweepImage(g, rect, target, gen, premultiplied);
+                if (imageFastPaths()) {
+                    ImageFilterSpanGenerator<Accessor, ImageInterpolator, true> gen(accessor, interpolator, *filter,
+                                                                                    rows);
+                    sweepImage(g, rect, target, gen, premultiplied);
+                } else {
+                    ImageFilterSpanGenerator<Accessor, ImageInterpolator, true> gen(accessor, interpolator, *filter);
+                    sweepImage(g, rect, target, gen, premultiplied);
+                }
                 break;
             }
             case ImageSampling::Filter: {
