@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "wyr/compositing/PremultipliedRowBlend.h"
 #include "wyr/core/Pixel.h"
 
 namespace wyr {
@@ -358,6 +359,13 @@ struct ColourKernels {
             } else if (!K::allClear(s)) {
                 V::store(p, blend(V::load(p), s));
             }
+        }
+        if constexpr (Form != SourceForm::Colours) {
+            // Short spans (small images) end in a tail: pixel by pixel, the
+            // same formula without the copies in and out of a step.
+            constexpr bool premultiplied = Form == SourceForm::Premultiplied || Form == SourceForm::PremultipliedFaded;
+            for (; i < len; ++i, p += 4, src += 4) rowblend::blendPixel(p, src, opacity, premultiplied);
+            return;
         }
         if (i < len) {
             alignas(32) std::uint8_t tail[4 * kStep] = {}, source[4 * kStep] = {};
