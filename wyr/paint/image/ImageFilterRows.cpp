@@ -30,9 +30,13 @@ inline std::uint32_t finish(const std::int64_t sum[4]) noexcept {
 }
 
 #ifdef WYR_FILTER_ROWS_AVX2
+// The row sums are integers below 2^31 and their products with the 15-bit
+// row weights below 2^47: in doubles every product, every partial sum and
+// the rounding (add 2^27, scale by 2^-28, floor) are exact, the same value
+// as the 64-bit integer form, with no lane leaving the vector.
 __attribute__((target("avx2"))) std::uint32_t pixelAvx2(const std::uint8_t* const* rows, const std::int32_t* wx,
                                                         const std::int32_t* wy, unsigned d) noexcept {
-    __m256i sum = _mm256_setzero_si256();
+    __m256d sum = _mm256_setzero_pd();
     for (unsigned j = 0; j < d; ++j) {
         const std::uint8_t* p = rows[j];
         __m256i acc = _mm256_setzero_si256();
@@ -48,12 +52,17 @@ __attribute__((target("avx2"))) std::uint32_t pixelAvx2(const std::uint8_t* cons
             const __m128i px = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(one));
             row = _mm_add_epi32(row, _mm_mullo_epi32(px, _mm_loadu_si128(reinterpret_cast<const __m128i*>(wx + 4 * i))));
         }
-        const __m256i w = _mm256_set1_epi64x(std::int64_t(wy[j]));
-        sum = _mm256_add_epi64(sum, _mm256_mul_epi32(_mm256_cvtepi32_epi64(row), w));
+        sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_cvtepi32_pd(row), _mm256_set1_pd(double(wy[j]))));
     }
-    alignas(32) std::int64_t s[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(s), sum);
-    return finish(s);
+    constexpr int bits = 2 * agg::image_filter_shift;
+    __m256d r = _mm256_mul_pd(_mm256_add_pd(sum, _mm256_set1_pd(double(std::int64_t(1) << (bits - 1)))),
+                              _mm256_set1_pd(1.0 / double(std::int64_t(1) << bits)));
+    r = _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(r), _mm256_setzero_pd()), _mm256_set1_pd(255.0));
+    const __m128i v = _mm256_cvtpd_epi32(r);
+    __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(v, v), _mm_setzero_si128());
+    // Colour limited to alpha (alpha itself unchanged by its own minimum).
+    bytes = _mm_min_epu8(bytes, _mm_shuffle_epi8(bytes, _mm_set1_epi8(3)));
+    return std::uint32_t(_mm_cvtsi128_si32(bytes));
 }
 #endif
 
