@@ -65,9 +65,15 @@ TEST(KernelPass, IntegerFactorsGiveEveryTableEntry) {
     }
 }
 
-// Whole passes, both directions, against the table form: random pixels,
-// runs (which skip the sums), widths that leave every tail of the vector
-// loops, a part of a larger store, and regions narrower than a strip.
+struct KernelPassForm {
+    explicit KernelPassForm(bool avx2) { allowKernelPassAvx2(avx2); }
+    ~KernelPassForm() { allowKernelPassAvx2(true); }
+};
+
+// Whole passes, both directions and both forms (vector, scalar), against the
+// table form: random pixels, runs (which skip the sums), widths that leave
+// every tail of the vector loops, a part of a larger store, and regions
+// narrower than a strip.
 TEST(KernelPass, PassesMatchTheTableFormByteForByte) {
     struct Shape {
         int storeW, storeH, x, y, w, h;
@@ -76,21 +82,26 @@ TEST(KernelPass, PassesMatchTheTableFormByteForByte) {
                             {9, 250, 1, 2, 8, 240},    {1, 400, 0, 0, 1, 400}, {520, 12, 4, 1, 513, 11},
                             {260, 230, 0, 0, 260, 230}};
     unsigned seed = 1;
-    for (double sigma : kSigmas) {
-        const std::int64_t radius = radiusOf(sigma);
-        for (const Shape& s : shapes) {
-            for (bool horizontal : {true, false}) {
-                for (bool runs : {false, true}) {
-                    ++seed;
-                    const std::size_t n = std::size_t(s.storeW) * s.storeH;
-                    auto store = runs ? runsAndNoise(n, 2 * radius + 1, seed) : randomPixels(n, seed);
-                    auto reference = store;
-                    gaussianPass(regionOver(store, s.storeW, s.x, s.y, s.w, s.h), radius, sigma, horizontal);
-                    gaussianPassByTable(regionOver(reference, s.storeW, s.x, s.y, s.w, s.h), radius, sigma, horizontal);
-                    ASSERT_EQ(store, reference) << "sigma " << sigma << " region " << s.w << "x" << s.h
-                                                << (horizontal ? " rows" : " columns") << (runs ? " runs" : "");
-                }
-            }
+    for (bool avx2 : {true, false}) {
+        KernelPassForm form(avx2);
+        for (double sigma : kSigmas) {
+            // The scalar form is slow on wide kernels: the narrow ones show it.
+            if (!avx2 && sigma > 6) continue;
+            const std::int64_t radius = radiusOf(sigma);
+            for (const Shape& s : shapes)
+                for (bool horizontal : {true, false})
+                    for (bool runs : {false, true}) {
+                        ++seed;
+                        const std::size_t n = std::size_t(s.storeW) * s.storeH;
+                        auto store = runs ? runsAndNoise(n, 2 * radius + 1, seed) : randomPixels(n, seed);
+                        auto reference = store;
+                        gaussianPass(regionOver(store, s.storeW, s.x, s.y, s.w, s.h), radius, sigma, horizontal);
+                        gaussianPassByTable(regionOver(reference, s.storeW, s.x, s.y, s.w, s.h), radius, sigma,
+                                            horizontal);
+                        ASSERT_EQ(store, reference) << (avx2 ? "vector" : "scalar") << " sigma " << sigma
+                                                    << " region " << s.w << "x" << s.h
+                                                    << (horizontal ? " rows" : " columns") << (runs ? " runs" : "");
+                    }
         }
     }
 }

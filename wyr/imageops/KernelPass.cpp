@@ -1,6 +1,7 @@
 #include "wyr/imageops/KernelPass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,8 @@ namespace wyr {
 namespace {
 
 using Factor = GaussianKernel::Factor;
+
+std::atomic<bool> avx2Allowed{true};
 
 // Columns of the vertical pass taken together (one 1 KB piece of each row),
 // fewer when the ring of a wide kernel would not stay small.
@@ -110,7 +113,7 @@ void sumTaps(std::uint8_t* dst, const std::uint8_t* src, std::ptrdiff_t stride, 
     std::int64_t done = 0;
 #ifdef WYR_KERNEL_AVX2
     static const bool avx2 = cpuHasAvx2();
-    if (avx2) {
+    if (avx2 && avx2Allowed.load(std::memory_order_relaxed)) {
         done = k.pre() ? sumTapsAvx2<1>(dst, src, stride, k.factors(), k.taps(), n)
                        : sumTapsAvx2<0>(dst, src, stride, k.factors(), k.taps(), n);
     }
@@ -224,6 +227,8 @@ void verticalKernelPass(const Region& r, const GaussianKernel& k, std::int64_t r
 }
 
 }  // namespace
+
+void allowKernelPassAvx2(bool on) noexcept { avx2Allowed.store(on, std::memory_order_relaxed); }
 
 void gaussianPass(const Region& r, std::int64_t radius, double sigma, bool horizontal) noexcept {
     const std::int64_t length = horizontal ? r.width : r.height;

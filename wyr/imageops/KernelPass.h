@@ -18,6 +18,10 @@ namespace wyr {
 // Columns are walked row by row, a strip of them at once.
 void gaussianPass(const Region& r, std::int64_t radius, double sigma, bool horizontal) noexcept;
 
+// Whether the pass may take its AVX2 form where the processor has it (on by
+// default); tests turn it off to hold the scalar form to the table too.
+void allowKernelPassAvx2(bool on) noexcept;
+
 // The same pass straight from the table, a line at a time: the reference the
 // pass above is held to.
 void gaussianPassByTable(const Region& r, std::int64_t radius, double sigma, bool horizontal) noexcept;

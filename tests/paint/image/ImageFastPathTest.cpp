@@ -13,6 +13,7 @@
 #include "paint/image/ImageFixture.h"
 #include "wyr/core/LookupTables.h"
 #include "wyr/paint/image/ImageBilinearSpanGenerator.h"
+#include "wyr/paint/image/ImageFilterRows.h"
 #include "wyr/paint/image/ImageInterpolator.h"
 #include "wyr/paint/image/ImageRendering.h"
 #include "wyr/compositing/PremultipliedRowBlend.h"
@@ -346,40 +347,52 @@ TEST(ImageFastPath, NearestAndBilinearDrawsEqualTheSpanPath) {
 }
 
 // The kernel samplings (hints 2 to 16) read whole kernels inside the image
-// straight from the rows in vector lanes: the same bytes as the per-tap
-// loop through the accessor, for every kernel, under transforms that put
-// every subpixel phase and both edges in play, and on tiled textures.
+// straight from the rows, in vector lanes or scalar: the same bytes as the
+// per-tap loop through the accessor, for every kernel, under transforms that
+// put every subpixel phase and both edges in play, and on tiled textures.
+struct FilterRowsForm {
+    explicit FilterRowsForm(bool avx2) { wyr::ImageFilterRows::allowAvx2(avx2); }
+    ~FilterRowsForm() { wyr::ImageFilterRows::allowAvx2(true); }
+};
+
 TEST(ImageFastPath, KernelSamplingsEqualTheSpanPath) {
     const std::vector<std::vector<double>> transforms = {
         {1.3 * 0.956305, 1.3 * 0.292372, -1.3 * 0.292372, 1.3 * 0.956305, 12.25, -3.5},  // 17 degrees x1.3
         {0.45, 0.1, -0.05, 0.52, 9.5, 3.25},                                            // scaled down, skewed
         {2.7, 0, 0, 1.9, -20.125, -5.75},                                               // scaled up
         {1, 0, 0, 1, 3.5, 4.25}};                                                       // fractional shift
-    for (int hint = 2; hint <= 16; ++hint)
-        for (const Source& s : kSources)
-            for (float alpha : {1.0f, 0.5f})
-                for (const auto& m : transforms) {
+    for (bool avx2 : {true, false}) {
+        FilterRowsForm form(avx2);
+        const char* name = avx2 ? "vector" : "scalar";
+        for (int hint = 2; hint <= 16; ++hint)
+            for (const Source& s : kSources)
+                for (float alpha : {1.0f, 0.5f})
+                    for (const auto& m : transforms) {
+                        auto run = [&](bool fast) {
+                            return drawn(
+                                fast, s, [&](ImageCanvas& c) { c.composite(3, alpha), c.hintInterpolation(hint); },
+                                [&](ImageCanvas&, const std::function<void(std::vector<double>)>& draw, jint) {
+                                    draw(m);
+                                });
+                        };
+                        ASSERT_EQ(run(true), run(false)) << name << " hint " << hint << " kind " << s.kind
+                                                         << (s.wild ? " wild" : "") << " alpha " << alpha << " m "
+                                                         << m[0] << "," << m[4];
+                    }
+        for (int hint : {2, 10, 12, 16})
+            for (int repeat : {0x0101, 0x0202})
+                for (const Clip& clip : kClips) {
                     auto run = [&](bool fast) {
                         return drawn(
-                            fast, s, [&](ImageCanvas& c) { c.composite(3, alpha), c.hintInterpolation(hint); },
-                            [&](ImageCanvas&, const std::function<void(std::vector<double>)>& draw, jint) { draw(m); });
+                            fast, kSources[0], [&](ImageCanvas& c) { clip.apply(c), c.hintInterpolation(hint); },
+                            [&](ImageCanvas& c, const std::function<void(std::vector<double>)>&, jint image) {
+                                c.texture(image, repeat, {0.8, 0.3, -0.3, 0.8, 5.5, 2.25});
+                                c.rect(1.5, 2.25, 59.75, 45.5);
+                            });
                     };
-                    ASSERT_EQ(run(true), run(false)) << "hint " << hint << " kind " << s.kind << (s.wild ? " wild" : "")
-                                                     << " alpha " << alpha << " m " << m[0] << "," << m[4];
+                    ASSERT_EQ(run(true), run(false)) << name << " hint " << hint << std::hex << " repeat " << repeat;
                 }
-    for (int hint : {2, 10, 12, 16})
-        for (int repeat : {0x0101, 0x0202})
-            for (const Clip& clip : kClips) {
-                auto run = [&](bool fast) {
-                    return drawn(
-                        fast, kSources[0], [&](ImageCanvas& c) { clip.apply(c), c.hintInterpolation(hint); },
-                        [&](ImageCanvas& c, const std::function<void(std::vector<double>)>&, jint image) {
-                            c.texture(image, repeat, {0.8, 0.3, -0.3, 0.8, 5.5, 2.25});
-                            c.rect(1.5, 2.25, 59.75, 45.5);
-                        });
-                };
-                ASSERT_EQ(run(true), run(false)) << "hint " << hint << std::hex << " repeat " << repeat;
-            }
+    }
 }
 
 TEST(ImageFastPath, SamplingTinyImagesEqualsTheSpanPath) {

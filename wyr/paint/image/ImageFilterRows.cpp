@@ -1,5 +1,6 @@
 #include "wyr/paint/image/ImageFilterRows.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -13,6 +14,8 @@
 namespace wyr {
 
 namespace {
+
+std::atomic<bool> avx2Allowed{true};
 
 constexpr int kScale = agg::image_subpixel_scale;
 constexpr int kMask = agg::image_subpixel_mask;
@@ -71,14 +74,16 @@ __attribute__((target("avx2"))) std::uint32_t pixelAvx2(const std::uint8_t* cons
 bool ImageFilterRows::available() noexcept {
 #ifdef WYR_FILTER_ROWS_AVX2
     static const bool has = cpuHasAvx2();
-    return has;
+    return has && avx2Allowed.load(std::memory_order_relaxed);
 #else
     return false;
 #endif
 }
 
+void ImageFilterRows::allowAvx2(bool on) noexcept { avx2Allowed.store(on, std::memory_order_relaxed); }
+
 ImageFilterRows::ImageFilterRows(const agg::image_filter_lut& filter, bool twoByTwo) noexcept
-    : diameter_(twoByTwo ? 2 : filter.diameter()) {
+    : diameter_(twoByTwo ? 2 : filter.diameter()), vector_(available()) {
     const agg::int16* table = filter.weight_array();
     if (twoByTwo) table += (filter.diameter() / 2 - 1) << agg::image_subpixel_shift;
     // The weight of tap i at phase f, as the span generators index it.
@@ -104,7 +109,7 @@ std::uint32_t ImageFilterRows::pixel(const std::uint8_t* const* rows, int xf, in
     const std::int32_t* wx = weights_.get() + std::size_t(xf) * diameter_ * 4;
     const std::int32_t* wy = rowWeights_.get() + std::size_t(yf) * diameter_;
 #ifdef WYR_FILTER_ROWS_AVX2
-    if (available()) return pixelAvx2(rows, wx, wy, diameter_);
+    if (vector_) return pixelAvx2(rows, wx, wy, diameter_);
 #endif
     std::int64_t sum[4] = {0, 0, 0, 0};
     for (unsigned j = 0; j < diameter_; ++j) {

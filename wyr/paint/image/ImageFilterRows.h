@@ -14,8 +14,11 @@ namespace wyr {
 // same integers as ImageFilterSpanGenerator's scalar loop, so the same bytes.
 class ImageFilterRows {
 public:
-    // Whether the processor runs the vector form (AVX2).
+    // Whether the vector form (AVX2) runs: the processor has it and it is
+    // allowed (on by default; tests turn it off to hold the scalar form to
+    // the per-tap loop too).
     static bool available() noexcept;
+    static void allowAvx2(bool on) noexcept;
 
     // The filter's weights for every subpixel phase, the x ones repeated
     // over a pixel's four lanes: AGG's general kernel, or (twoByTwo) the
@@ -31,6 +34,7 @@ public:
 
 private:
     unsigned diameter_;
+    bool vector_;
     std::unique_ptr<std::int32_t[]> weights_;  // x: [phase][tap][lane]
     std::unique_ptr<std::int32_t[]> rowWeights_;  // y: [phase][tap]
 };

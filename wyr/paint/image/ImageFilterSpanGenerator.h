@@ -36,7 +36,7 @@ public:
                              ImageRowCache& rows) noexcept
         : ImageFilterSpanGenerator(source, interpolator, filter) {
         const unsigned taps = TwoByTwo ? 2 : filter.diameter();
-        if (!ImageFilterRows::available() || taps > kMaxDirectTaps || rows.rowsHeld() < taps) return;
+        if (taps > kMaxDirectTaps || rows.rowsHeld() < taps) return;
         direct_.reset(new (std::nothrow) ImageFilterRows(filter, TwoByTwo));
         if (direct_ && !direct_->ok()) direct_.reset();
         if (direct_) rows_ = &rows;
