@@ -37,13 +37,19 @@ inline std::uint32_t finish(const std::int64_t sum[4]) noexcept {
 // row weights below 2^47: in doubles every product, every partial sum and
 // the rounding (add 2^27, scale by 2^-28, floor) are exact, the same value
 // as the 64-bit integer form, with no lane leaving the vector.
-__attribute__((target("avx2"))) std::uint32_t pixelAvx2(const std::uint8_t* const* rows, const std::int32_t* wx,
-                                                        const std::int32_t* wy, unsigned d) noexcept {
+// D: the diameter when it is known here (the loops unroll), 0 for any.
+template <unsigned D>
+__attribute__((target("avx2"))) std::uint32_t pixelAvx2(const std::uint8_t* const* rows, std::ptrdiff_t offset,
+                                                        const std::int32_t* wx, const std::int32_t* wy,
+                                                        unsigned diameter) noexcept {
+    const unsigned d = D ? D : diameter;
     __m256d sum = _mm256_setzero_pd();
+#pragma GCC unroll 16
     for (unsigned j = 0; j < d; ++j) {
-        const std::uint8_t* p = rows[j];
+        const std::uint8_t* p = rows[j] + offset;
         __m256i acc = _mm256_setzero_si256();
         unsigned i = 0;
+#pragma GCC unroll 8
         for (; i + 2 <= d; i += 2) {
             const __m256i px = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * i)));
             acc = _mm256_add_epi32(acc, _mm256_mullo_epi32(px, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(wx + 4 * i))));
@@ -67,6 +73,19 @@ __attribute__((target("avx2"))) std::uint32_t pixelAvx2(const std::uint8_t* cons
     bytes = _mm_min_epu8(bytes, _mm_shuffle_epi8(bytes, _mm_set1_epi8(3)));
     return std::uint32_t(_mm_cvtsi128_si32(bytes));
 }
+
+using PixelFn = std::uint32_t (*)(const std::uint8_t* const*, std::ptrdiff_t, const std::int32_t*,
+                                  const std::int32_t*, unsigned) noexcept;
+
+PixelFn pixelFnFor(unsigned d) noexcept {
+    switch (d) {
+        case 2: return &pixelAvx2<2>;
+        case 4: return &pixelAvx2<4>;
+        case 6: return &pixelAvx2<6>;
+        case 8: return &pixelAvx2<8>;
+        default: return &pixelAvx2<0>;
+    }
+}
 #endif
 
 }  // namespace
@@ -83,7 +102,10 @@ bool ImageFilterRows::available() noexcept {
 void ImageFilterRows::allowAvx2(bool on) noexcept { avx2Allowed.store(on, std::memory_order_relaxed); }
 
 ImageFilterRows::ImageFilterRows(const agg::image_filter_lut& filter, bool twoByTwo) noexcept
-    : diameter_(twoByTwo ? 2 : filter.diameter()), vector_(available()) {
+    : diameter_(twoByTwo ? 2 : filter.diameter()), vector_(nullptr) {
+#ifdef WYR_FILTER_ROWS_AVX2
+    if (available()) vector_ = pixelFnFor(diameter_);
+#endif
     const agg::int16* table = filter.weight_array();
     if (twoByTwo) table += (filter.diameter() / 2 - 1) << agg::image_subpixel_shift;
     // The weight of tap i at phase f, as the span generators index it.
@@ -105,17 +127,16 @@ ImageFilterRows::ImageFilterRows(const agg::image_filter_lut& filter, bool twoBy
         }
 }
 
-std::uint32_t ImageFilterRows::pixel(const std::uint8_t* const* rows, int xf, int yf) const noexcept {
+std::uint32_t ImageFilterRows::pixel(const std::uint8_t* const* rows, std::ptrdiff_t offset, int xf,
+                                     int yf) const noexcept {
     const std::int32_t* wx = weights_.get() + std::size_t(xf) * diameter_ * 4;
     const std::int32_t* wy = rowWeights_.get() + std::size_t(yf) * diameter_;
-#ifdef WYR_FILTER_ROWS_AVX2
-    if (vector_) return pixelAvx2(rows, wx, wy, diameter_);
-#endif
+    if (vector_) return vector_(rows, offset, wx, wy, diameter_);
     std::int64_t sum[4] = {0, 0, 0, 0};
     for (unsigned j = 0; j < diameter_; ++j) {
         std::int32_t row[4] = {0, 0, 0, 0};
         for (unsigned i = 0; i < diameter_; ++i)
-            for (int c = 0; c < 4; ++c) row[c] += wx[4 * i] * rows[j][4 * i + unsigned(c)];
+            for (int c = 0; c < 4; ++c) row[c] += wx[4 * i] * rows[j][offset + 4 * i + unsigned(c)];
         for (int c = 0; c < 4; ++c) sum[c] += std::int64_t(wy[j]) * row[c];
     }
     return finish(sum);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -28,13 +29,16 @@ public:
     bool ok() const noexcept { return weights_ != nullptr; }
     unsigned diameter() const noexcept { return diameter_; }
 
-    // rows[j] points at the first tap of row j (diameter pixels each);
-    // xf, yf: the subpixel phases. Returns the pixel as bytes B, G, R, A.
-    std::uint32_t pixel(const std::uint8_t* const* rows, int xf, int yf) const noexcept;
+    // rows[j] + offset points at the first tap of row j (diameter pixels
+    // each); xf, yf: the subpixel phases. Returns the pixel as bytes B, G,
+    // R, A.
+    std::uint32_t pixel(const std::uint8_t* const* rows, std::ptrdiff_t offset, int xf, int yf) const noexcept;
 
 private:
     unsigned diameter_;
-    bool vector_;
+    // The vector form for this diameter, or null for the scalar one.
+    std::uint32_t (*vector_)(const std::uint8_t* const*, std::ptrdiff_t, const std::int32_t*, const std::int32_t*,
+                             unsigned) noexcept;
     std::unique_ptr<std::int32_t[]> weights_;  // x: [phase][tap][lane]
     std::unique_ptr<std::int32_t[]> rowWeights_;  // y: [phase][tap]
 };

@@ -71,9 +71,7 @@ public:
                         for (unsigned j = 0; j < diameter; ++j) rowOf[j] = rows_->row(y0 + int(j));
                         rowsAt = y0;
                     }
-                    const std::uint8_t* taps[kMaxDirectTaps];
-                    for (unsigned j = 0; j < diameter; ++j) taps[j] = rowOf[j] + 4 * std::ptrdiff_t(x0);
-                    const std::uint32_t v = direct_->pixel(taps, xf, yf);
+                    const std::uint32_t v = direct_->pixel(rowOf, 4 * std::ptrdiff_t(x0), xf, yf);
                     span->b = agg::int8u(v), span->g = agg::int8u(v >> 8), span->r = agg::int8u(v >> 16);
                     span->a = agg::int8u(v >> 24);
                     ++span;
