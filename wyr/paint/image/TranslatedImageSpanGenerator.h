@@ -89,6 +89,16 @@ public:
         return rows_->row(int(wrap(std::int64_t(y) - ty_, rows_->height(), ey_))) + 4 * c;
     }
 
+    // Repeated columns: the source row device row y shows and the column
+    // device pixel x shows in it (tiles then follow from column 0). Null
+    // when the columns do not repeat.
+    const std::uint8_t* repeatedRow(int x, int y, std::int64_t& column) const noexcept {
+        if (ex_ != ImageEdge::Repeat) return nullptr;
+        const std::int64_t w = rows_->width();
+        column = ((std::int64_t(x) - tx_) % w + w) % w;
+        return rows_->row(int(wrap(std::int64_t(y) - ty_, rows_->height(), ey_)));
+    }
+
     // Tiled columns (repeat or reflect): the len source pixels that device
     // pixels x .. x + len - 1 of row y show, copied in order into scratch
     // (4 * len bytes), unfaded, as the row holds them. Null when the columns
@@ -138,6 +148,7 @@ public:
         return scratch;
     }
 
+    std::int64_t imageWidth() const noexcept { return rows_->width(); }
     unsigned opacity() const noexcept { return opacity_; }
     bool premultiplied() const noexcept { return premultiplied_; }
 
