@@ -104,7 +104,8 @@ void ImageFilterRows::allowAvx2(bool on) noexcept { avx2Allowed.store(on, std::m
 ImageFilterRows::ImageFilterRows(const agg::image_filter_lut& filter, bool twoByTwo) noexcept
     : diameter_(twoByTwo ? 2 : filter.diameter()), vector_(nullptr) {
 #ifdef WYR_FILTER_ROWS_AVX2
-    if (available()) vector_ = pixelFnFor(diameter_);
+    static const bool has = cpuHasAvx2();
+    if (has) vector_ = pixelFnFor(diameter_);
 #endif
     const agg::int16* table = filter.weight_array();
     if (twoByTwo) table += (filter.diameter() / 2 - 1) << agg::image_subpixel_shift;
@@ -127,11 +128,11 @@ ImageFilterRows::ImageFilterRows(const agg::image_filter_lut& filter, bool twoBy
         }
 }
 
-std::uint32_t ImageFilterRows::pixel(const std::uint8_t* const* rows, std::ptrdiff_t offset, int xf,
-                                     int yf) const noexcept {
+std::uint32_t ImageFilterRows::pixel(const std::uint8_t* const* rows, std::ptrdiff_t offset, int xf, int yf,
+                                     bool vector) const noexcept {
     const std::int32_t* wx = weights_.get() + std::size_t(xf) * diameter_ * 4;
     const std::int32_t* wy = rowWeights_.get() + std::size_t(yf) * diameter_;
-    if (vector_) return vector_(rows, offset, wx, wy, diameter_);
+    if (vector && vector_) return vector_(rows, offset, wx, wy, diameter_);
     std::int64_t sum[4] = {0, 0, 0, 0};
     for (unsigned j = 0; j < diameter_; ++j) {
         std::int32_t row[4] = {0, 0, 0, 0};

@@ -30,13 +30,15 @@ public:
     unsigned diameter() const noexcept { return diameter_; }
 
     // rows[j] + offset points at the first tap of row j (diameter pixels
-    // each); xf, yf: the subpixel phases. Returns the pixel as bytes B, G,
-    // R, A.
-    std::uint32_t pixel(const std::uint8_t* const* rows, std::ptrdiff_t offset, int xf, int yf) const noexcept;
+    // each); xf, yf: the subpixel phases; vector: the vector form (where
+    // available() said so), else the scalar one. Returns the pixel as bytes
+    // B, G, R, A.
+    std::uint32_t pixel(const std::uint8_t* const* rows, std::ptrdiff_t offset, int xf, int yf,
+                        bool vector) const noexcept;
 
 private:
     unsigned diameter_;
-    // The vector form for this diameter, or null for the scalar one.
+    // The vector form for this diameter, or null without AVX2.
     std::uint32_t (*vector_)(const std::uint8_t* const*, std::ptrdiff_t, const std::int32_t*, const std::int32_t*,
                              unsigned) noexcept;
     std::unique_ptr<std::int32_t[]> weights_;  // x: [phase][tap][lane]

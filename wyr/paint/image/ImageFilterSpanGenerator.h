@@ -2,8 +2,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <memory>
-#include <new>
 
 #include <agg_basics.h>
 #include <agg_color_rgba.h>
@@ -11,6 +9,7 @@
 
 #include "wyr/paint/image/ImageFilterRows.h"
 #include "wyr/paint/image/ImageRowCache.h"
+#include "wyr/paint/image/ImageSampling.h"
 
 namespace wyr {
 
@@ -29,17 +28,17 @@ public:
         : source_(&source), interpolator_(&interpolator), filter_(&filter) {}
 
     // With the rows the source reads: pixels whose taps all lie inside the
-    // image are filtered from the rows directly (ImageFilterRows), the
-    // others through the source. The rows must keep a whole kernel's rows
-    // at once.
+    // image are filtered from the rows directly (ImageFilterRows, for the
+    // tables imageFilterForHint hands out), the others through the source.
+    // The rows must keep a whole kernel's rows at once.
     ImageFilterSpanGenerator(Source& source, Interpolator& interpolator, const agg::image_filter_lut& filter,
                              ImageRowCache& rows) noexcept
         : ImageFilterSpanGenerator(source, interpolator, filter) {
         const unsigned taps = TwoByTwo ? 2 : filter.diameter();
         if (taps > kMaxDirectTaps || rows.rowsHeld() < taps) return;
-        direct_.reset(new (std::nothrow) ImageFilterRows(filter, TwoByTwo));
-        if (direct_ && !direct_->ok()) direct_.reset();
+        direct_ = imageFilterRowsFor(&filter, TwoByTwo);
         if (direct_) rows_ = &rows;
+        vector_ = ImageFilterRows::available();
     }
 
     void prepare() noexcept {}
@@ -71,7 +70,7 @@ public:
                         for (unsigned j = 0; j < diameter; ++j) rowOf[j] = rows_->row(y0 + int(j));
                         rowsAt = y0;
                     }
-                    const std::uint32_t v = direct_->pixel(rowOf, 4 * std::ptrdiff_t(x0), xf, yf);
+                    const std::uint32_t v = direct_->pixel(rowOf, 4 * std::ptrdiff_t(x0), xf, yf, vector_);
                     span->b = agg::int8u(v), span->g = agg::int8u(v >> 8), span->r = agg::int8u(v >> 16);
                     span->a = agg::int8u(v >> 24);
                     ++span;
@@ -122,8 +121,9 @@ private:
     Source* source_;
     Interpolator* interpolator_;
     const agg::image_filter_lut* filter_;
-    std::unique_ptr<ImageFilterRows> direct_;
+    const ImageFilterRows* direct_ = nullptr;
     ImageRowCache* rows_ = nullptr;
+    bool vector_ = false;
 };
 
 }  // namespace wyr
