@@ -395,6 +395,35 @@ TEST(ImageFastPath, KernelSamplingsEqualTheSpanPath) {
     }
 }
 
+// A texture beyond the rows kept whole for tiles (70 MB, 16 x 1.1 M rows),
+// faded so that its rows go through the cache's window: the tiled bilinear
+// form reads them across the seam between the last row and the first
+// (repeated rows are counted modulo the height) with the bytes of the span
+// path.
+TEST(ImageFastPath, TiledBilinearThroughARowWindowEqualsTheSpanPath) {
+    constexpr int kTallW = 16, kTallH = 1100000;
+    ImageCanvas src(kTallW, kTallH);
+    src.data()->renderingBuffer();
+    std::uint32_t* p = src.data()->pixels();
+    for (std::size_t i = 0; i < std::size_t(kTallW) * kTallH; ++i) p[i] = sourcePixel(int(i % 64), int(i / 64), true, false);
+    const double c = 0.866025403784, s = 0.5;
+    for (int repeat : {0x0101, 0x0202, 0x0102, 0x0201})
+        for (double ty : {-double(kTallH) + 20.5, 17.25}) {
+            auto run = [&](bool fast) {
+                wyr::setImageFastPaths(fast);
+                ImageCanvas t(61, 47);
+                t.fill(background);
+                t.composite(3, 0.5f);
+                t.hintInterpolation(1);
+                t.texture(src.image, repeat, {c, s, -s, c, 9.5, ty});
+                t.fillRect(0, 0, 61, 47);
+                wyr::setImageFastPaths(true);
+                return t.pixels();
+            };
+            ASSERT_EQ(run(true), run(false)) << std::hex << repeat << std::dec << " at " << ty;
+        }
+}
+
 TEST(ImageFastPath, SamplingTinyImagesEqualsTheSpanPath) {
     // 1×1, 1×N and N×1 images: every tap is clamped.
     for (int hint : {0, 1})

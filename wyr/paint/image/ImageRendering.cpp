@@ -295,7 +295,7 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
         return;
     }
     if (sampling == ImageSampling::Bilinear && imageFastPaths() &&
-        (ex == ImageEdge::Clamp || ImageBilinearSpanGenerator::holdsTiles(rows))) {
+        (ex == ImageEdge::Clamp || ImageBilinearSpanGenerator::holdsTiles(rows, ey))) {
         // Rows are premultiplied here (every sampling but nearest asks for it).
         ImageBilinearSpanGenerator gen(rows, interpolator, ex, ey);
         const ImageRowBlend blend(target.pixels().op(), premultiplied, 255);
