@@ -405,7 +405,8 @@ TEST(ImageFastPath, TiledBilinearThroughARowWindowEqualsTheSpanPath) {
     ImageCanvas src(kTallW, kTallH);
     src.data()->renderingBuffer();
     std::uint32_t* p = src.data()->pixels();
-    for (std::size_t i = 0; i < std::size_t(kTallW) * kTallH; ++i) p[i] = sourcePixel(int(i % 64), int(i / 64), true, false);
+    for (std::size_t i = 0; i < std::size_t(kTallW) * kTallH; ++i)
+        p[i] = sourcePixel(int(i % 64), int((i / 64) % 4093), true, false);
     const double c = 0.866025403784, s = 0.5;
     for (int repeat : {0x0101, 0x0202, 0x0102, 0x0201})
         for (double ty : {-double(kTallH) + 20.5, 17.25}) {
