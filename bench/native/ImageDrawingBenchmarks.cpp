@@ -3,6 +3,7 @@
 // cost, with the filter tables built once) and a foreign image's rows.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,29 @@ void BM_TextureFill(benchmark::State& state) {
                    (rotated ? ", rotated and scaled, bilinear" : ", 1:1"));
 }
 BENCHMARK(BM_TextureFill)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+// A repeating texture taller than the rows kept whole for tiles (4200 x 4100,
+// 69 MB), rotated 30 degrees, extra alpha 0.5, a 1000 x 1000 fill whose spans
+// cross the seam between the last row and the first. Argument: extra alpha
+// as a percentage (100 reads rows in place, as the faded case should cost
+// about).
+void BM_TallTextureSeam(benchmark::State& state) {
+    WyrImageCanvas c;
+    BenchJni& jni = c.jni();
+    const jint buffer = WYR(createDataBuffer)(jni.env(), nullptr, 4200, 4100, jint(0xFF3366CCu));
+    const jint image = WYR(createNativeImage)(jni.env(), nullptr, buffer);
+    const double angle = 30 * 3.14159265358979 / 180;
+    std::vector<jdouble> m{std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), 0, -4100 + 300};
+    WYR(setTexture)(jni.env(), nullptr, c.graphics(), image, jni.doubles(m), 0x0101);
+    WYR(setHintValue)(jni.env(), nullptr, c.graphics(), 0xF800, 1);
+    WYR(setComposite)(jni.env(), nullptr, c.graphics(), 3, float(state.range(0)) / 100);
+    frames(state, c, [&] { WYR(fillRect)(jni.env(), nullptr, c.graphics(), 0, 0, 1000, 1000); });
+    WYR(setComposite)(jni.env(), nullptr, c.graphics(), 3, 1.0f);
+    WYR(deleteNativeImage)(jni.env(), nullptr, image);
+    WYR(deleteDataBuffer)(jni.env(), nullptr, buffer);
+    state.SetLabel("4200x4100 repeat, 30 degrees, extra alpha " + std::to_string(state.range(0)) + "%");
+}
+BENCHMARK(BM_TallTextureSeam)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_Icons(benchmark::State& state) {
     WyrImageCanvas c;

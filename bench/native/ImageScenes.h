@@ -63,6 +63,7 @@ public:
     void drawPictureWithRule(int rule);
     jint graphics() const noexcept { return g_; }
     JNIEnv* env() noexcept { return jni_.env(); }
+    BenchJni& jni() noexcept { return jni_; }
 
 private:
     jint image(const std::vector<std::uint32_t>& px, int w, int h);

@@ -182,8 +182,9 @@ TEST(ConstantSourceSpans, ColourSpansMatchThePerPixelRuleAtAnyCoverage) {
 // equals the span path's steps: the generator's colour (clamped to alpha,
 // faded), then the rule's per-pixel function at full coverage.
 TEST(ConstantSourceSpans, PixelRowLoopsMatchThePerPixelRuleForEverySourceForm) {
-    const int rules[] = {COMP_OP_SRC,     COMP_OP_DST_OVER, COMP_OP_SRC_IN,   COMP_OP_DST_IN, COMP_OP_SRC_OUT,
-                         COMP_OP_DST_OUT, COMP_OP_SRC_ATOP, COMP_OP_DST_ATOP, COMP_OP_XOR,    COMP_OP_PLUS};
+    const int rules[] = {COMP_OP_SRC,      COMP_OP_DST_OVER, COMP_OP_SRC_IN,   COMP_OP_DST_IN,
+                         COMP_OP_SRC_OUT,  COMP_OP_DST_OUT,  COMP_OP_SRC_ATOP, COMP_OP_DST_ATOP,
+                         COMP_OP_XOR,      COMP_OP_PLUS,     COMP_OP_SRC_OVER};
     // Every source alpha, then runs of clear and of opaque sources (steps
     // some rules leave alone), then a tail.
     constexpr unsigned kPixels = 256 + 16 + 16 + 7;
@@ -241,7 +242,7 @@ TEST(ConstantSourceSpans, PixelRowLoopsStayInsideTheirRow) {
     for (unsigned i = 0; i < 4 * kPixels; ++i) source[i] = std::uint8_t(i * 37 + 11), base[i] = std::uint8_t(i * 53);
     for (bool avx2 : forms()) {
         FormScope scope(avx2);
-        for (int op : {COMP_OP_SRC, COMP_OP_XOR, COMP_OP_PLUS})
+        for (int op : {COMP_OP_SRC, COMP_OP_XOR, COMP_OP_PLUS, COMP_OP_SRC_OVER})
             for (unsigned start = 0; start <= 8; ++start)
                 for (unsigned len = 0; start + len + 8 <= kPixels; ++len) {
                     std::vector<std::uint8_t> span = base;

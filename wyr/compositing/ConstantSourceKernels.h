@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "wyr/compositing/PremultipliedRowBlend.h"
 #include "wyr/core/Pixel.h"
 
 namespace wyr {
@@ -340,6 +341,41 @@ struct ColourKernels {
                            lanes(V::unpackhi8(v, zero), V::unpackhi8(s, zero)));
     }
 
+    // Src-over, read, fade and blend in one pass: D.(1 - Sa) + S, limited to
+    // 255 (the alpha byte never needs the limit). Opaque steps store the
+    // source without reading the target; clear ones store nothing.
+    static void srcOver(std::uint8_t* p, const std::uint8_t* src, unsigned len, unsigned opacity) noexcept {
+        const SourceReader<V, Form> read(opacity);
+        const T full = V::set16(255);
+        auto blend = [&](T v, T s) {
+            return V::addsu8(perByte(v, s, [&](T x, T c) { return K::mulDiv255(x, V::sub16(full, K::alphas16(c))); }),
+                             s);
+        };
+        unsigned i = 0;
+        for (; i + kStep <= len; i += kStep, p += 4 * kStep, src += 4 * kStep) {
+            const T s = read(V::load(src));
+            if (K::allOpaque(s)) {
+                V::store(p, s);
+            } else if (!K::allClear(s)) {
+                V::store(p, blend(V::load(p), s));
+            }
+        }
+        if constexpr (Form != SourceForm::Colours) {
+            // Short spans (small images) end in a tail: pixel by pixel, the
+            // same formula without the copies in and out of a step.
+            constexpr bool premultiplied = Form == SourceForm::Premultiplied || Form == SourceForm::PremultipliedFaded;
+            for (; i < len; ++i, p += 4, src += 4) rowblend::blendPixel(p, src, opacity, premultiplied);
+            return;
+        }
+        if (i < len) {
+            alignas(32) std::uint8_t tail[4 * kStep] = {}, source[4 * kStep] = {};
+            const std::size_t bytes = std::size_t(len - i) * 4;
+            std::memcpy(tail, p, bytes);
+            std::memcpy(source, src, bytes);
+            V::store(tail, blend(V::load(tail), read(V::load(source))));
+            std::memcpy(p, tail, bytes);
+        }
+    }
     static void dstOver(std::uint8_t* p, const std::uint8_t* src, unsigned len, unsigned opacity) noexcept {
         const T full = V::set16(255);
         runs<Unchanged::ClearSourceOrOpaqueTarget>(p, src, len, opacity, [=](T v, T s) {
@@ -450,7 +486,7 @@ struct ColourKernels {
 // row, length, opacity (read by the faded forms only).
 using ColourLoop = void (*)(std::uint8_t*, const std::uint8_t*, unsigned, unsigned) noexcept;
 struct ColourLoops {
-    ColourLoop src, dstOver, srcIn, srcOut, dstIn, dstOut, plus, srcAtop, dstAtop, xorRule;
+    ColourLoop src, dstOver, srcIn, srcOut, dstIn, dstOut, plus, srcAtop, dstAtop, xorRule, srcOver;
 };
 
 template <class V, SourceForm Form>
@@ -465,6 +501,7 @@ constexpr ColourLoops colourLoopsOf = {
     &ColourKernels<V, Form>::srcAtop,
     &ColourKernels<V, Form>::dstAtop,
     &ColourKernels<V, Form>::xorRule,
+    &ColourKernels<V, Form>::srcOver,
 };
 
 // The loops of one lane width, as the rules' entry points call them.

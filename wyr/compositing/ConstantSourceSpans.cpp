@@ -131,6 +131,7 @@ PixelRowLoop pixelRowLoop(CompOp op, bool premultiplied, bool faded) noexcept {
         case COMP_OP_DST_ATOP: return l.dstAtop;
         case COMP_OP_XOR: return l.xorRule;
         case COMP_OP_PLUS: return l.plus;
+        case COMP_OP_SRC_OVER: return l.srcOver;
         default: return nullptr;
     }
 }

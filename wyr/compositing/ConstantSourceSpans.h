@@ -51,9 +51,9 @@ WYR_CONSTANT_SOURCE_RULE(Screen);
 // A row of len source pixels (bytes B, G, R, A, as the target's) under a rule
 // onto len target pixels, every one fully covered: the bytes the rule gives
 // the colours the image span generator makes of them (premultiplied: colour
-// clamped to alpha; faded: scaled by opacity, 0..255). For src, dst-over,
-// src-in, dst-in, src-out, dst-out, src-atop, dst-atop, xor and plus; null
-// for the other rules and without SSE2.
+// clamped to alpha; faded: scaled by opacity, 0..255). For src-over, src,
+// dst-over, src-in, dst-in, src-out, dst-out, src-atop, dst-atop, xor and
+// plus; null for the other rules and without SSE2.
 using PixelRowLoop = void (*)(std::uint8_t* target, const std::uint8_t* source, unsigned len,
                               unsigned opacity) noexcept;
 PixelRowLoop pixelRowLoop(CompOp op, bool premultiplied, bool faded) noexcept;

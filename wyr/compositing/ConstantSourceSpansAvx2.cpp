@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "wyr/compositing/PremultipliedRowBlend.h"
 #include "wyr/core/Pixel.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)

@@ -9,8 +9,10 @@
 namespace wyr {
 
 // How an image renderer blends a fully covered run of source pixels (bytes
-// B, G, R, A, as the target's) onto the target row: src-over by
-// blendRowSrcOver, the Porter-Duff rules with a row loop by theirs, each
+// B, G, R, A, as the target's) onto the target row: src-over and the
+// Porter-Duff rules by their row loop (read, fade, blend and write in one
+// pass, 8 pixels a step where AVX2 runs), src-over by blendRowSrcOver
+// where there is no loop, each
 // giving the bytes of the span path (generator, fade by the opacity, pixel
 // format). For any other rule ok() is false and the image takes the span
 // path whole.
@@ -22,15 +24,15 @@ public:
         : srcOver_(op == COMP_OP_SRC_OVER),
           premultiplied_(premultiplied),
           opacity_(opacity),
-          loop_(srcOver_ ? nullptr : constantspans::pixelRowLoop(CompOp(op), premultiplied, opacity != 255)) {}
+          loop_(constantspans::pixelRowLoop(CompOp(op), premultiplied, opacity != 255)) {}
 
     bool ok() const noexcept { return srcOver_ || loop_; }
 
     void operator()(std::uint8_t* target, const std::uint8_t* source, unsigned len) const noexcept {
-        if (srcOver_) {
-            blendRowSrcOver(target, source, len, opacity_, premultiplied_);
-        } else {
+        if (loop_) {
             loop_(target, source, len, opacity_);
+        } else {
+            blendRowSrcOver(target, source, len, opacity_, premultiplied_);
         }
     }
 

@@ -13,6 +13,7 @@
 #include "paint/image/ImageFixture.h"
 #include "wyr/core/LookupTables.h"
 #include "wyr/paint/image/ImageBilinearSpanGenerator.h"
+#include "wyr/paint/image/ImageFilterRows.h"
 #include "wyr/paint/image/ImageInterpolator.h"
 #include "wyr/paint/image/ImageRendering.h"
 #include "wyr/compositing/PremultipliedRowBlend.h"
@@ -280,6 +281,34 @@ TEST(ImageFastPath, TextureFillsEqualTheSpanPath) {
                 }
 }
 
+// Spans across many tiles of a narrow texture (copied into one run, a
+// repeated row doubled from its first whole tile, a reflected one reversed
+// piece by piece), under every rule with a row loop, faded and not.
+TEST(ImageFastPath, SpansAcrossNarrowTilesEqualTheSpanPath) {
+    for (int tileW : {1, 2, 5, 8, 13})
+        for (int repeat : {0x0101, 0x0202, 0x0201})
+            for (int rule : kRowRules)
+                for (float alpha : {1.0f, 0.5f})
+                    for (double ax : {0.0, 3.0, -7.0}) {
+                        auto run = [&](bool fast) {
+                            wyr::setImageFastPaths(fast);
+                            ImageCanvas src(tileW, 3);
+                            for (int y = 0; y < 3; ++y)
+                                for (int x = 0; x < tileW; ++x) src.set(x, y, sourcePixel(x, y, true, false));
+                            ImageCanvas c(61, 7);
+                            c.fill(background);
+                            c.composite(rule, alpha);
+                            c.texture(src.image, repeat, {1, 0, 0, 1, ax, 1});
+                            c.fillRect(0, 0, 61, 7);
+                            wyr::setImageFastPaths(true);
+                            return c.pixels();
+                        };
+                        ASSERT_EQ(run(true), run(false)) << "tile " << tileW << std::hex << " repeat " << repeat
+                                                         << std::dec << " rule " << rule << " alpha " << alpha
+                                                         << " anchor " << ax;
+                    }
+}
+
 TEST(ImageFastPath, NearestAndBilinearDrawsEqualTheSpanPath) {
     const std::vector<std::vector<double>> transforms = {
         {1.2433, 0.3801, -0.3801, 1.2433, 12.3, -3.7},  // 17 degrees, scale 1.3
@@ -315,6 +344,85 @@ TEST(ImageFastPath, NearestAndBilinearDrawsEqualTheSpanPath) {
                                 << alpha << " rule " << rule << " hint " << hint << " m " << m[0] << "," << m[1] << ","
                                 << m[4];
                         }
+}
+
+// The kernel samplings (hints 2 to 16) read whole kernels inside the image
+// straight from the rows, in vector lanes or scalar: the same bytes as the
+// per-tap loop through the accessor, for every kernel, under transforms that
+// put every subpixel phase and both edges in play, and on tiled textures.
+struct FilterRowsForm {
+    explicit FilterRowsForm(bool avx2) { wyr::ImageFilterRows::allowAvx2(avx2); }
+    ~FilterRowsForm() { wyr::ImageFilterRows::allowAvx2(true); }
+};
+
+TEST(ImageFastPath, KernelSamplingsEqualTheSpanPath) {
+    const std::vector<std::vector<double>> transforms = {
+        {1.3 * 0.956305, 1.3 * 0.292372, -1.3 * 0.292372, 1.3 * 0.956305, 12.25, -3.5},  // 17 degrees x1.3
+        {0.45, 0.1, -0.05, 0.52, 9.5, 3.25},                                            // scaled down, skewed
+        {2.7, 0, 0, 1.9, -20.125, -5.75},                                               // scaled up
+        {1, 0, 0, 1, 3.5, 4.25}};                                                       // fractional shift
+    for (bool avx2 : {true, false}) {
+        FilterRowsForm form(avx2);
+        const char* name = avx2 ? "vector" : "scalar";
+        for (int hint = 2; hint <= 16; ++hint)
+            for (const Source& s : kSources)
+                for (float alpha : {1.0f, 0.5f})
+                    for (const auto& m : transforms) {
+                        auto run = [&](bool fast) {
+                            return drawn(
+                                fast, s, [&](ImageCanvas& c) { c.composite(3, alpha), c.hintInterpolation(hint); },
+                                [&](ImageCanvas&, const std::function<void(std::vector<double>)>& draw, jint) {
+                                    draw(m);
+                                });
+                        };
+                        ASSERT_EQ(run(true), run(false)) << name << " hint " << hint << " kind " << s.kind
+                                                         << (s.wild ? " wild" : "") << " alpha " << alpha << " m "
+                                                         << m[0] << "," << m[4];
+                    }
+        for (int hint : {2, 10, 12, 16})
+            for (int repeat : {0x0101, 0x0202})
+                for (const Clip& clip : kClips) {
+                    auto run = [&](bool fast) {
+                        return drawn(
+                            fast, kSources[0], [&](ImageCanvas& c) { clip.apply(c), c.hintInterpolation(hint); },
+                            [&](ImageCanvas& c, const std::function<void(std::vector<double>)>&, jint image) {
+                                c.texture(image, repeat, {0.8, 0.3, -0.3, 0.8, 5.5, 2.25});
+                                c.rect(1.5, 2.25, 59.75, 45.5);
+                            });
+                    };
+                    ASSERT_EQ(run(true), run(false)) << name << " hint " << hint << std::hex << " repeat " << repeat;
+                }
+    }
+}
+
+// A texture beyond the rows kept whole for tiles (70 MB, 16 x 1.1 M rows),
+// faded so that its rows go through the cache's window: the tiled bilinear
+// form reads them across the seam between the last row and the first
+// (repeated rows are counted modulo the height) with the bytes of the span
+// path.
+TEST(ImageFastPath, TiledBilinearThroughARowWindowEqualsTheSpanPath) {
+    constexpr int kTallW = 16, kTallH = 1100000;
+    ImageCanvas src(kTallW, kTallH);
+    src.data()->renderingBuffer();
+    std::uint32_t* p = src.data()->pixels();
+    for (std::size_t i = 0; i < std::size_t(kTallW) * kTallH; ++i)
+        p[i] = sourcePixel(int(i % 64), int((i / 64) % 4093), true, false);
+    const double c = 0.866025403784, s = 0.5;
+    for (int repeat : {0x0101, 0x0202, 0x0102, 0x0201})
+        for (double ty : {-double(kTallH) + 20.5, 17.25}) {
+            auto run = [&](bool fast) {
+                wyr::setImageFastPaths(fast);
+                ImageCanvas t(61, 47);
+                t.fill(background);
+                t.composite(3, 0.5f);
+                t.hintInterpolation(1);
+                t.texture(src.image, repeat, {c, s, -s, c, 9.5, ty});
+                t.fillRect(0, 0, 61, 47);
+                wyr::setImageFastPaths(true);
+                return t.pixels();
+            };
+            ASSERT_EQ(run(true), run(false)) << std::hex << repeat << std::dec << " at " << ty;
+        }
 }
 
 TEST(ImageFastPath, SamplingTinyImagesEqualsTheSpanPath) {

@@ -155,6 +155,44 @@ TEST(ImageRowCache, RowsAreNeverStaleAndConvertedAboutOnce) {
     }
 }
 
+// A repeating texture whose rows do not all fit the window (over the tiled
+// budget): spans that cross the seam ask for row 0 after row height - 1.
+// The window counts positions modulo the height, so it slides across the
+// seam instead of starting over at every device row (which made a rotated
+// 4200 x 4100 texture at extra alpha 0.5 take seconds for a 1000 x 1000 fill).
+TEST(ImageRowCache, RepeatedRowsSlideAcrossTheSeam) {
+    const double pi = 3.14159265358979;
+    for (double degrees : {17.0, -17.0, 163.0}) {
+        Fixture f(300, 2000);
+        agg::trans_affine inv = agg::trans_affine_rotation(degrees * pi / 180) * agg::trans_affine_translation(37, 1900);
+        const int devW = 300, devH = 2600;
+        ImageRowCache::Options o;
+        o.premultiply = true;
+        o.wrapRows = true;  // what a texture repeating along y asks for
+        o.spanRows = std::fabs(inv.shy) * devW + std::fabs(inv.sy) + 2 + 1;
+        auto cache = f.cache(o);
+        ASSERT_TRUE(cache->ok());
+        ASSERT_LT(cache->slotCount(), 2000u);
+        CheckingSource src(*cache);
+        using Wrapped = agg::image_accessor_wrap<CheckingSource, agg::wrap_mode_repeat, agg::wrap_mode_repeat>;
+        Wrapped acc(src);
+        ImageInterpolator interp(inv, f.d.width, f.d.height, ImageEdge::Repeat, ImageEdge::Repeat);
+        agg::span_image_filter_rgba_bilinear<Wrapped, ImageInterpolator> gen(acc, interp);
+        std::vector<agg::rgba8> span(static_cast<std::size_t>(devW));
+        for (int y = 0; y < devH; ++y) gen.generate(span.data(), 0, y, unsigned(devW));
+        EXPECT_EQ(src.stale, 0) << degrees;
+        // The draw passes over the tile's rows about 1.3 times: each row is
+        // converted at most once per pass.
+        int most = 0, total = 0;
+        for (int c : f.counts) {
+            most = std::max(most, c);
+            total += c;
+        }
+        EXPECT_LE(most, 2) << degrees;
+        EXPECT_LE(total, 2 * 2000) << degrees;
+    }
+}
+
 TEST(ImageRowCache, JumpsAndReversalsKeepRowsRight) {
     Fixture f(300, 200);
     ImageRowCache::Options o;

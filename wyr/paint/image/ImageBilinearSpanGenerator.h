@@ -37,8 +37,9 @@ public:
         : rows_(&rows), interpolator_(&interpolator), lastX_(rows.width() - 1) {}
 
     // The image tiled on both axes (repeated or reflected), with the columns
-    // and rows AGG's image_accessor_wrap picks. The cache must hold every row
-    // at once (rowsHeld() at least the height): tiles jump between rows.
+    // and rows AGG's image_accessor_wrap picks. The rows must come from a
+    // cache that holds every row, or whose window follows the tiling
+    // (holdsTiles): a chunk asks for its rows in wrapped order.
     ImageBilinearSpanGenerator(ImageRowCache& rows, ImageInterpolator& interpolator, ImageEdge x,
                                ImageEdge y) noexcept
         : rows_(&rows),
@@ -48,9 +49,11 @@ public:
           wrapX_(rows.width(), x),
           wrapY_(rows.height(), y) {}
 
-    // Whether the tiled form can draw from these rows.
-    static bool holdsTiles(const ImageRowCache& rows) noexcept {
-        return rows.rowsHeld() >= unsigned(rows.height());
+    // Whether the tiled form can draw from these rows with rows tiled by y:
+    // every row kept, or a window that continues across the seam (repeated
+    // rows counted modulo the height; reflected rows meet the seam in order).
+    static bool holdsTiles(const ImageRowCache& rows, ImageEdge y) noexcept {
+        return rows.rowsHeld() >= unsigned(rows.height()) || y == ImageEdge::Reflect || rows.wrapsRows();
     }
 
     void prepare() noexcept {}
@@ -186,7 +189,8 @@ private:
         const int xlo = std::min(xa, xb), ylo = std::min(ya, yb);
         const unsigned colCount = unsigned(std::max(xa, xb) - xlo) + 2;
         const unsigned rowCount = unsigned(std::max(ya, yb) - ylo) + 2;
-        if (rowCount > kTableRows || colCount > kTableRows) {
+        // (The table's rows must all stay in the cache together.)
+        if (rowCount > kTableRows || colCount > kTableRows || rowCount > rows_->rowsHeld()) {
             wrappedEach(out, xs, ys, n);
             return;
         }

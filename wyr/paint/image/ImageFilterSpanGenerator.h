@@ -1,10 +1,15 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include <agg_basics.h>
 #include <agg_color_rgba.h>
 #include <agg_image_filters.h>
+
+#include "wyr/paint/image/ImageFilterRows.h"
+#include "wyr/paint/image/ImageRowCache.h"
+#include "wyr/paint/image/ImageSampling.h"
 
 namespace wyr {
 
@@ -22,6 +27,20 @@ public:
     ImageFilterSpanGenerator(Source& source, Interpolator& interpolator, const agg::image_filter_lut& filter) noexcept
         : source_(&source), interpolator_(&interpolator), filter_(&filter) {}
 
+    // With the rows the source reads: pixels whose taps all lie inside the
+    // image are filtered from the rows directly (ImageFilterRows, for the
+    // tables imageFilterForHint hands out), the others through the source.
+    // The rows must keep a whole kernel's rows at once.
+    ImageFilterSpanGenerator(Source& source, Interpolator& interpolator, const agg::image_filter_lut& filter,
+                             ImageRowCache& rows) noexcept
+        : ImageFilterSpanGenerator(source, interpolator, filter) {
+        const unsigned taps = TwoByTwo ? 2 : filter.diameter();
+        if (taps > kMaxDirectTaps || rows.rowsHeld() < taps) return;
+        direct_ = imageFilterRowsFor(&filter, TwoByTwo);
+        if (direct_) rows_ = &rows;
+        vector_ = ImageFilterRows::available();
+    }
+
     void prepare() noexcept {}
 
     void generate(agg::rgba8* span, int x, int y, unsigned len) noexcept {
@@ -33,6 +52,9 @@ public:
         const agg::int16* weights = filter_->weight_array();
         if (TwoByTwo) weights += (filter_->diameter() / 2 - 1) << shift;
         interpolator_->begin(x + 0.5, y + 0.5, len);
+        // The kernel's rows for the last top row taken directly.
+        const std::uint8_t* rowOf[kMaxDirectTaps];
+        int rowsAt = INT_MIN;
         do {
             int xh, yh;
             interpolator_->coordinates(&xh, &yh);
@@ -40,6 +62,23 @@ public:
             yh -= scale / 2;
             const int xl = xh >> shift, yl = yh >> shift;
             const int xf = xh & mask, yf = yh & mask;
+            if (direct_) {
+                const int x0 = xl + start, y0 = yl + start;
+                if (x0 >= 0 && y0 >= 0 && x0 <= rows_->width() - int(diameter) &&
+                    y0 <= rows_->height() - int(diameter)) {
+                    if (y0 != rowsAt) {
+                        for (unsigned j = 0; j < diameter; ++j) rowOf[j] = rows_->row(y0 + int(j));
+                        rowsAt = y0;
+                    }
+                    const std::uint32_t v = direct_->pixel(rowOf, 4 * std::ptrdiff_t(x0), xf, yf, vector_);
+                    span->b = agg::int8u(v), span->g = agg::int8u(v >> 8), span->r = agg::int8u(v >> 16);
+                    span->a = agg::int8u(v >> 24);
+                    ++span;
+                    ++*interpolator_;
+                    continue;
+                }
+                rowsAt = INT_MIN;  // the source may ask for other rows
+            }
             std::int64_t sum[4] = {0, 0, 0, 0};
             const agg::int8u* p = source_->span(xl + start, yl + start, diameter);
             for (unsigned j = 0;;) {
@@ -77,9 +116,14 @@ public:
     }
 
 private:
+    static constexpr unsigned kMaxDirectTaps = 32;
+
     Source* source_;
     Interpolator* interpolator_;
     const agg::image_filter_lut* filter_;
+    const ImageFilterRows* direct_ = nullptr;
+    ImageRowCache* rows_ = nullptr;
+    bool vector_ = false;
 };
 
 }  // namespace wyr

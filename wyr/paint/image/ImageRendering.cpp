@@ -219,6 +219,7 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
 
     ImageRowCache::Options o;
     o.tiled = tiled;
+    o.wrapRows = tiled && yWrap == WRAP_REPEAT;
     std::int64_t tx = 0, ty = 0;
     if (m.sx == 1 && m.shy == 0 && m.shx == 0 && m.sy == 1 && wholeShift(m.tx, d.width, ex, tx) &&
         wholeShift(m.ty, d.height, ey, ty)) {
@@ -294,7 +295,7 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
         return;
     }
     if (sampling == ImageSampling::Bilinear && imageFastPaths() &&
-        (ex == ImageEdge::Clamp || ImageBilinearSpanGenerator::holdsTiles(rows))) {
+        (ex == ImageEdge::Clamp || ImageBilinearSpanGenerator::holdsTiles(rows, ey))) {
         // Rows are premultiplied here (every sampling but nearest asks for it).
         ImageBilinearSpanGenerator gen(rows, interpolator, ex, ey);
         const ImageRowBlend blend(target.pixels().op(), premultiplied, 255);
@@ -323,13 +324,25 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
                 break;
             }
             case ImageSampling::Filter2x2: {
-                ImageFilterSpanGenerator<Accessor, ImageInterpolator, true> gen(accessor, interpolator, *filter);
-                sweepImage(g, rect, target, gen, premultiplied);
+                if (imageFastPaths()) {
+                    ImageFilterSpanGenerator<Accessor, ImageInterpolator, true> gen(accessor, interpolator, *filter,
+                                                                                    rows);
+                    sweepImage(g, rect, target, gen, premultiplied);
+                } else {
+                    ImageFilterSpanGenerator<Accessor, ImageInterpolator, true> gen(accessor, interpolator, *filter);
+                    sweepImage(g, rect, target, gen, premultiplied);
+                }
                 break;
             }
             case ImageSampling::Filter: {
-                ImageFilterSpanGenerator<Accessor, ImageInterpolator, false> gen(accessor, interpolator, *filter);
-                sweepImage(g, rect, target, gen, premultiplied);
+                if (imageFastPaths()) {
+                    ImageFilterSpanGenerator<Accessor, ImageInterpolator, false> gen(accessor, interpolator, *filter,
+                                                                                     rows);
+                    sweepImage(g, rect, target, gen, premultiplied);
+                } else {
+                    ImageFilterSpanGenerator<Accessor, ImageInterpolator, false> gen(accessor, interpolator, *filter);
+                    sweepImage(g, rect, target, gen, premultiplied);
+                }
                 break;
             }
         }

@@ -63,6 +63,10 @@ void ImageRowCache::init(const Options& o) noexcept {
         slots_ = unsigned(last - firstRow_ + 1);
     } else {
         slots_ = windowSlots(o);
+        // Positions of repeated rows start far from 0: the window may slide
+        // back over as many tiles as a draw can cross.
+        wrapRows_ = o.wrapRows && slots_ < unsigned(height_);
+        if (wrapRows_) windowLo_ = std::uint64_t(height_) << 32;
     }
     const std::size_t bytes = std::size_t(slots_) * rowBytes_;
     if (bytes / rowBytes_ != slots_) return;
@@ -97,29 +101,39 @@ const std::uint8_t* ImageRowCache::cachedRow(int yRow) noexcept {
         if (unsigned(i) >= slots_) i = int(slots_) - 1;
         return slot(unsigned(i));
     }
-    // The window holds rows lo .. lo + N - 1; row r lives in slot r mod N,
-    // and a valid slot always holds a row of the window: rows leaving the
-    // window lose their slot's valid flag.
-    const unsigned n = slots_;
-    const unsigned y = unsigned(yRow);
-    const unsigned lo = windowLo_;
-    const unsigned hi = lo + n;
+    // The window holds row positions lo .. lo + N - 1; position u is row
+    // u mod height and lives in slot u mod N, and a valid slot always holds
+    // a position of the window: positions leaving the window lose their
+    // slot's valid flag. Without wrapping a position is its row.
+    const std::uint64_t n = slots_;
+    const std::uint64_t lo = windowLo_;
+    const std::uint64_t hi = lo + n;
+    std::uint64_t y = std::uint64_t(yRow);
+    if (wrapRows_) {
+        // Repeated rows: row 0 follows row height - 1. Take the copy of the
+        // row nearest the window, ahead of it or behind, so that a span
+        // crossing the seam slides the window instead of jumping.
+        const std::uint64_t h = std::uint64_t(height_);
+        const std::uint64_t ahead = (y + h - lo % h) % h;
+        y = lo + ahead;
+        if (ahead >= n && h - ahead < ahead - n + 1) y = lo - (h - ahead);
+    }
     if (y >= hi || y < lo) {
-        const unsigned k = y >= hi ? y - hi + 1 : lo - y;
+        const std::uint64_t k = y >= hi ? y - hi + 1 : lo - y;
         if (k < n) {
-            // Slide: the k rows at the far end leave.
-            for (unsigned i = 0; i < k; ++i) valid_[(y >= hi ? lo + i : hi - 1 - i) % n] = false;
+            // Slide: the k positions at the far end leave.
+            for (std::uint64_t i = 0; i < k; ++i) valid_[(y >= hi ? lo + i : hi - 1 - i) % n] = false;
             windowLo_ = y >= hi ? lo + k : lo - k;
         } else {
             // A jump: start over with the row in the middle.
-            std::fill_n(valid_.get(), n, false);
+            std::fill_n(valid_.get(), std::size_t(n), false);
             windowLo_ = y > n / 2 ? y - n / 2 : 0;
         }
     }
-    const unsigned s = y % n;
-    std::uint8_t* buffer = slot(s);
+    const std::size_t s = std::size_t(y % n);
+    std::uint8_t* buffer = slot(unsigned(s));
     if (!valid_[s]) {
-        convert(int(y), buffer);
+        convert(wrapRows_ ? int(y % std::uint64_t(height_)) : int(y), buffer);
         valid_[s] = true;
     }
     return buffer;

@@ -30,6 +30,9 @@ public:
         double spanRows = 1;
         // The rows are read again for every tile: keep them all when they fit.
         bool tiled = false;
+        // Rows repeat: row 0 follows row height - 1 (a window that does not
+        // hold every row counts positions modulo the height).
+        bool wrapRows = false;
         // The source is the target: copy rows firstRow..lastRow before
         // anything is drawn, so that the draw reads an untouched picture.
         bool snapshot = false;
@@ -68,13 +71,16 @@ public:
     // Slots of the window (0 when rows are read in place).
     unsigned slotCount() const noexcept { return slots_; }
     // How many consecutive rows stay valid together: pointers to rows
-    // y .. y + rowsHeld() - 1, asked for in any order, all stay usable until
-    // another row is asked for. Every row when rows are read in place or
-    // copied whole before the draw.
+    // y .. y + rowsHeld() - 1 (modulo the height when the rows wrap), asked
+    // for in any order, all stay usable until another row is asked for.
+    // Every row when rows are read in place or copied whole before the draw.
     unsigned rowsHeld() const noexcept { return inPlace_ || snapshot_ ? ~0u : slots_; }
     // Whether asking for a row costs no conversion (read in place or copied
     // before the draw): rows may be asked for that no pixel samples.
     bool rowsFree() const noexcept { return inPlace_ || snapshot_; }
+    // Whether the window counts rows modulo the height (Options::wrapRows,
+    // when not every row is kept).
+    bool wrapsRows() const noexcept { return wrapRows_; }
     // Rows converted so far.
     std::uint64_t conversions() const noexcept { return conversions_; }
 
@@ -108,7 +114,8 @@ private:
     int firstRow_ = 0;
     std::size_t rowBytes_ = 0;
     unsigned slots_ = 0;
-    unsigned windowLo_ = 0;
+    bool wrapRows_ = false;
+    std::uint64_t windowLo_ = 0;
     std::unique_ptr<std::uint8_t[]> memory_;
     std::unique_ptr<bool[]> valid_;
     std::uint64_t conversions_ = 0;

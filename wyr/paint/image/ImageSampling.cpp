@@ -1,5 +1,10 @@
 #include "wyr/paint/image/ImageSampling.h"
 
+#include <memory>
+#include <new>
+
+#include "wyr/paint/image/ImageFilterRows.h"
+
 namespace wyr {
 
 ImageSampling samplingForHint(unsigned hint) noexcept {
@@ -61,13 +66,39 @@ struct FilterTables {
     }
 };
 
+const FilterTables& filterTables() {
+    // A function-local static: built once, thread-safe, retried if it threw.
+    static const FilterTables tables;
+    return tables;
+}
+
 }  // namespace
 
 const agg::image_filter_lut* imageFilterForHint(unsigned hint) {
     if (hint < 2 || hint > 16) return nullptr;
-    // A function-local static: built once, thread-safe, retried if it threw.
-    static const FilterTables tables;
-    return &tables.lut[hint - 2];
+    return &filterTables().lut[hint - 2];
+}
+
+const ImageFilterRows* imageFilterRowsFor(const agg::image_filter_lut* filter, bool twoByTwo) {
+    const FilterTables& tables = filterTables();
+    const std::size_t count = sizeof(tables.lut) / sizeof(tables.lut[0]);
+    std::size_t i = 0;
+    while (i < count && filter != &tables.lut[i]) ++i;
+    if (i == count) return nullptr;
+    // Built on first use, every table and both forms at once (a few hundred
+    // kilobytes), thread-safe as a function-local static.
+    struct Forms {
+        std::unique_ptr<ImageFilterRows> rows[2][sizeof(FilterTables::lut) / sizeof(FilterTables::lut[0])];
+        explicit Forms(const FilterTables& t) {
+            for (int f = 0; f < 2; ++f)
+                for (std::size_t k = 0; k < sizeof(t.lut) / sizeof(t.lut[0]); ++k) {
+                    rows[f][k].reset(new (std::nothrow) ImageFilterRows(t.lut[k], f == 1));
+                    if (rows[f][k] && !rows[f][k]->ok()) rows[f][k].reset();
+                }
+        }
+    };
+    static const Forms forms(tables);
+    return forms.rows[twoByTwo ? 1 : 0][i].get();
 }
 
 unsigned samplingDiameter(unsigned hint) {

@@ -22,6 +22,12 @@ ImageSampling samplingForHint(unsigned hint) noexcept;
 // call tries again).
 const agg::image_filter_lut* imageFilterForHint(unsigned hint);
 
+class ImageFilterRows;
+// The direct form of one of the tables imageFilterForHint hands out (general
+// or 2 x 2), built with them once: no draw allocates it. Null for any other
+// table, or when its memory could not be had.
+const ImageFilterRows* imageFilterRowsFor(const agg::image_filter_lut* filter, bool twoByTwo);
+
 // Rows of the source one sample reads: 1 for nearest, 2 for bilinear and the
 // 2x2 filters, the kernel's diameter otherwise.
 unsigned samplingDiameter(unsigned hint);

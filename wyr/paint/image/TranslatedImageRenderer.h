@@ -38,8 +38,39 @@ public:
     }
 
 private:
+    // Repeated tiles at least this wide are blended one by one from their
+    // row; narrower ones are copied into one run first.
+    static constexpr std::int64_t kBlendTileWidth = 32;
+
     void full(int x, int y, unsigned len) {
         BlendPixelFormat& pixels = target_->pixels();
+        unsigned first = 0;
+        if (const std::uint8_t* src = gen_->forwardRun(x, y, len, first); src && first == len) {
+            blend_(pixels.pix_ptr(x, y), src, len);
+            return;
+        }
+        // A span across tiles wide enough to blend one by one: from the row
+        // itself, a tile at a time.
+        std::int64_t c = 0;
+        if (const std::uint8_t* row = gen_->repeatedRow(x, y, c); row && gen_->imageWidth() >= kBlendTileWidth) {
+            std::uint8_t* to = pixels.pix_ptr(x, y);
+            const std::int64_t w = gen_->imageWidth();
+            for (unsigned i = 0; i < len;) {
+                const unsigned n = unsigned(std::min<std::int64_t>(w - c, len - i));
+                blend_(to + 4 * std::size_t(i), row + 4 * c, n);
+                i += n;
+                c = 0;
+            }
+            return;
+        }
+        // Narrower tiles, or reflected ones: the row as seen, copied into
+        // one run, then one blend (no edge of a tile splits the blend's
+        // steps).
+        auto* scratch = reinterpret_cast<std::uint8_t*>(spans_->allocate(len));
+        if (const std::uint8_t* seen = gen_->tiledRun(x, y, len, scratch)) {
+            blend_(pixels.pix_ptr(x, y), seen, len);
+            return;
+        }
         unsigned i = 0;
         while (i < len) {
             unsigned n = 0;

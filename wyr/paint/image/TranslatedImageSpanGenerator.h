@@ -89,6 +89,66 @@ public:
         return rows_->row(int(wrap(std::int64_t(y) - ty_, rows_->height(), ey_))) + 4 * c;
     }
 
+    // Repeated columns: the source row device row y shows and the column
+    // device pixel x shows in it (tiles then follow from column 0). Null
+    // when the columns do not repeat.
+    const std::uint8_t* repeatedRow(int x, int y, std::int64_t& column) const noexcept {
+        if (ex_ != ImageEdge::Repeat) return nullptr;
+        const std::int64_t w = rows_->width();
+        column = ((std::int64_t(x) - tx_) % w + w) % w;
+        return rows_->row(int(wrap(std::int64_t(y) - ty_, rows_->height(), ey_)));
+    }
+
+    // Tiled columns (repeat or reflect): the len source pixels that device
+    // pixels x .. x + len - 1 of row y show, copied in order into scratch
+    // (4 * len bytes), unfaded, as the row holds them. Null when the columns
+    // are clamped. A repeated row is copied a tile at a time and then
+    // doubled from what is already there; a reflected one alternates
+    // forward copies and reversed ones.
+    const std::uint8_t* tiledRun(int x, int y, unsigned len, std::uint8_t* scratch) const noexcept {
+        if (ex_ == ImageEdge::Clamp) return nullptr;
+        const std::int64_t w = rows_->width();
+        const std::uint8_t* row = rows_->row(int(wrap(std::int64_t(y) - ty_, rows_->height(), ey_)));
+        const std::int64_t sx = std::int64_t(x) - tx_;
+        std::uint8_t* out = scratch;
+        std::int64_t left = len;
+        if (ex_ == ImageEdge::Repeat) {
+            const std::int64_t c = ((sx % w) + w) % w;
+            std::int64_t n = std::min(w - c, left);
+            std::memcpy(out, row + 4 * c, std::size_t(n) * 4);
+            out += 4 * n, left -= n;
+            if (left == 0) return scratch;
+            n = std::min(w, left);
+            std::memcpy(out, row, std::size_t(n) * 4);
+            // [base, base + have) holds whole tiles from column 0.
+            const std::uint8_t* base = out;
+            std::int64_t have = n;
+            out += 4 * n, left -= n;
+            while (left > 0) {
+                n = std::min(have, left);
+                std::memcpy(out, base, std::size_t(n) * 4);
+                out += 4 * n, left -= n, have += n;
+            }
+            return scratch;
+        }
+        std::int64_t m = ((sx % (2 * w)) + 2 * w) % (2 * w);
+        while (left > 0) {
+            if (m < w) {
+                const std::int64_t n = std::min(w - m, left);
+                std::memcpy(out, row + 4 * m, std::size_t(n) * 4);
+                out += 4 * n, left -= n, m += n;
+            } else {
+                const std::int64_t c = 2 * w - 1 - m;
+                const std::int64_t n = std::min(c + 1, left);
+                for (std::int64_t k = 0; k < n; ++k) std::memcpy(out + 4 * k, row + 4 * (c - k), 4);
+                out += 4 * n, left -= n, m += n;
+                if (m == 2 * w) m = 0;
+            }
+        }
+        return scratch;
+    }
+
+    std::int64_t imageWidth() const noexcept { return rows_->width(); }
     unsigned opacity() const noexcept { return opacity_; }
     bool premultiplied() const noexcept { return premultiplied_; }
 
