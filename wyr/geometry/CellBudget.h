@@ -96,10 +96,13 @@ public:
 
     unsigned vertex(double* x, double* y) {
         if (exceeded_) return agg::path_cmd_stop;
-        const unsigned cmd = source_->vertex(x, y);
+        unsigned cmd = source_->vertex(x, y);
         if (agg::is_stop(cmd)) {
             close();
-        } else if (agg::is_move_to(cmd)) {
+        } else if (agg::is_move_to(cmd) || (agg::is_vertex(cmd) && !open_)) {
+            // The rasterizer's first vertex must be a move_to: a line_to
+            // would start from whatever its clipper held last.
+            cmd = agg::path_cmd_move_to;
             close();
             startX_ = lastX_ = *x;
             startY_ = lastY_ = *y;

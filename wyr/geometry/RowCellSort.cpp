@@ -24,6 +24,15 @@ constexpr unsigned kFewCells = 4;
 // (a few words more to read back) instead of finding each row's range first.
 constexpr unsigned kNarrow = 512;
 
+// A cell's int sum, held at the end of its range: thousands of outlines
+// through one cell (tiny dashes) pass it. In range it is the plain sum, so
+// the coverage is unchanged wherever it was defined.
+inline int saturatingSum(int a, int b) noexcept {
+    int sum;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+
 // Orders row[0..n) by x through the bitmap, summing cells at one x; returns
 // the number of cells left. bits is all zero on entry and on return.
 unsigned bitmapSort(agg::cell_aa** row, unsigned n, int minX, unsigned span, std::uint64_t* bits,
@@ -34,8 +43,8 @@ unsigned bitmapSort(agg::cell_aa** row, unsigned n, int minX, unsigned span, std
         const std::uint64_t bit = std::uint64_t(1) << (k & 63);
         std::uint64_t& word = bits[k >> 6];
         if (word & bit) {
-            slot[k]->cover += c->cover;
-            slot[k]->area += c->area;
+            slot[k]->cover = saturatingSum(slot[k]->cover, c->cover);
+            slot[k]->area = saturatingSum(slot[k]->area, c->area);
         } else {
             word |= bit;
             slot[k] = c;
