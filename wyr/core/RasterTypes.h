@@ -74,6 +74,9 @@ struct OutlineStages {
     agg::vcgen_dash dasher;
     agg::vcgen_stroke stroker;
     std::vector<double> dashPiece;  // one piece of a path dashed within a window
+    // Set while the outline being drawn is known to need no guard stages
+    // (the shape driver found its path plain well inside the clip).
+    bool directOutline = false;
 };
 
 }  // namespace wyr
