@@ -39,6 +39,9 @@ if [ "$what" = all ] || [ "$what" = side ]; then
   "$JAVA" -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Dwyr.bench.library="$dir/bench/libwyrbench.so" \
     -Dwyr.bench.skia.modules="$skia/node_modules" -Dwyr.bench.skia.script="$ROOT/bench/skia/SkiaEngine.js" \
     -Djava.awt.headless=true -cp "$classes" com.brenk.wyr.bench.SideBySide "$@"
+  echo "== small shapes per call side by side: wyr JNI, Java2D"
+  "$JAVA" -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Djava.awt.headless=true \
+    -cp "$classes" com.brenk.wyr.bench.SmallShapesSideBySide
   echo "== images side by side"
   "$JAVA" -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Dwyr.bench.library="$dir/bench/libwyrbench.so" \
     -Djava.awt.headless=true -cp "$classes" com.brenk.wyr.bench.ImageSideBySide

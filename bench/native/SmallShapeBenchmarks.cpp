@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -125,6 +127,23 @@ private:
     jdoubleArray transform_ = nullptr;
 };
 
+// One call, kept out of line so that an instruction count can be limited to
+// it: valgrind --tool=callgrind --toggle-collect='*smallShapeCall*'.
+// The calls made, all runs together, for dividing such a count by.
+long gCalls = 0;
+const bool kCountReported = [] {
+    std::atexit([] { std::fprintf(stderr, "small-shape calls: %ld\n", gCalls); });
+    return true;
+}();
+
+__attribute__((noinline)) void smallShapeCall(Canvas& canvas, Shape shape, bool viaJni, const Position& p) {
+    ++gCalls;
+    if (viaJni)
+        canvas.jni(shape, p);
+    else
+        canvas.cpp(shape, p);
+}
+
 // range(0): the shape; range(1): anti-aliasing; range(2): 1 through the
 // entry points, 0 from C++.
 void BM_SmallShape(benchmark::State& state) {
@@ -134,10 +153,7 @@ void BM_SmallShape(benchmark::State& state) {
     const auto& where = positions();
     std::size_t i = 0;
     for (auto _ : state) {
-        if (viaJni)
-            canvas.jni(shape, where[i]);
-        else
-            canvas.cpp(shape, where[i]);
+        smallShapeCall(canvas, shape, viaJni, where[i]);
         if (++i == where.size()) i = 0;
     }
     static const char* names[] = {"drawLine 10 px", "fillOval 6x6", "fillRect 8x8", "glyph 10 quads"};
