@@ -18,7 +18,7 @@ namespace {
 // The widest row ordered by the bitmap: its cell slots live on the stack.
 constexpr unsigned kSpan = 2048;
 constexpr unsigned kWords = kSpan / 64;
-// Rows of this many cells or fewer keep AGG's sort (insertion for them).
+// Rows of this many cells or fewer are put in order by insertion.
 constexpr unsigned kFewCells = 4;
 // A shape at most this wide orders every row over the shape's own x range
 // (a few words more to read back) instead of finding each row's range first.
@@ -126,7 +126,14 @@ void agg::rasterizer_cells_aa<agg::cell_aa>::sort_cells() {
         if (r.num < 2) continue;
         cell_aa** row = m_sorted_cells.data() + r.start;
         if (r.num <= kFewCells) {
-            qsort_cells(row, r.num);
+            // Insertion in place: the order among cells at one x does not
+            // matter (the sweep sums them), so this is AGG's order up to that.
+            for (unsigned k = 1; k < r.num; ++k) {
+                cell_aa* c = row[k];
+                unsigned j = k;
+                for (; j > 0 && row[j - 1]->x > c->x; --j) row[j] = row[j - 1];
+                row[j] = c;
+            }
             continue;
         }
         int lo = m_min_x, hi = m_max_x;
