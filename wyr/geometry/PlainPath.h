@@ -82,8 +82,8 @@ PathScan scanPath(S& source, const GuardBox& box, double curveScale = 1.0) {
     return r;
 }
 
-// The stage that replaces the guards for an outline known to lie inside the
-// rasterizer's guard box: vertices are handed on as the guards would hand
+// The stage that replaces the guards for an outline known to lie inside a
+// box within the rasterizer's guard box: vertices are handed on as the guards would hand
 // them (a first vertex as a move_to, lines that stay on their point
 // dropped), while each is checked to lie strictly inside the box and the
 // cells the rasterizer will make are bounded from above (a pixel for every
@@ -165,8 +165,8 @@ private:
 };
 
 // While one lives, the outline the shape driver hands to rasterizeAndPaint
-// is expected inside the rasterizer's guard box (its path was plain within
-// the box shrunk by the pen's reach), so the direct stage is tried first.
+// is expected inside the clip box (its path was plain within the box shrunk
+// by the pen's reach), so the direct stage is tried first.
 class DirectOutlineScope {
 public:
     explicit DirectOutlineScope(bool& flag) noexcept : flag_(&flag), was_(flag) { flag = true; }

@@ -29,11 +29,11 @@ inline void givePixels(Graphics& g) noexcept {
     if (buffer) buffer->renderingBuffer();
 }
 
-// The box a path must lie strictly inside for its guard stages to be left
-// out: the rasterizer's guard box (the clip grown by a pixel), less the
-// pen's reach for a stroke.
+// The box a path must lie strictly inside for its guard stages (and the
+// rasterizer's clipping) to be left out: the clip box, less the pen's reach
+// for a stroke.
 inline GuardBox plainBox(const ClipBox& c, double reach) noexcept {
-    return GuardBox{c.x1 - 1 + reach, c.y1 - 1 + reach, c.x2 + 1 - reach, c.y2 + 1 - reach};
+    return GuardBox{c.x1 + reach, c.y1 + reach, c.x2 - reach, c.y2 - reach};
 }
 
 template <class P>
