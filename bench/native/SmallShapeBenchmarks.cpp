@@ -151,6 +151,9 @@ void BM_SmallShape(benchmark::State& state) {
     const bool aa = state.range(1) != 0, viaJni = state.range(2) != 0;
     Canvas canvas(aa);
     const auto& where = positions();
+    // The first draw gives the canvas its pixels (a 4 MB clear): not a cost
+    // of the call.
+    canvas.jni(shape, where.back());
     std::size_t i = 0;
     for (auto _ : state) {
         smallShapeCall(canvas, shape, viaJni, where[i]);
