@@ -68,7 +68,7 @@ if [ "$what" = all ] || [ "$what" = side ]; then
     npm install --prefix "$skia" --no-audit --no-fund --silent --save-exact "@napi-rs/canvas@$skia_version" >/dev/null ||
       echo "bench: npm could not install @napi-rs/canvas@$skia_version; Skia left out" >&2
   fi
-  # Each program takes what it understands: --rounds and --warmup all three
+  # Each program takes what it understands: --rounds all of them, --warmup all three table programs
   # (the region operations no warm-up), --dump the shapes program only.
   shapes_args=("$@") image_args=() region_args=()
   while [ $# -gt 0 ]; do
@@ -89,6 +89,9 @@ if [ "$what" = all ] || [ "$what" = side ]; then
       -Djava.awt.headless=true -cp "$classes" com.brenk.wyr.bench.SideBySide "${shapes_args[@]}"
   } | tee "$results/side-by-side.md"
   plot_side_by_side "$results/side-by-side.md" "$results/side-by-side.png"
+  echo "== small shapes per call side by side: wyr JNI, Java2D"
+  "$JAVA" -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Djava.awt.headless=true \
+    -cp "$classes" com.brenk.wyr.bench.SmallShapesSideBySide "${region_args[@]}"
   echo "== images side by side"
   "$JAVA" -Dwyr.library.path="$lib" -Djava.library.path="$lib" -Dwyr.bench.library="$dir/bench/libwyrbench.so" \
     -Djava.awt.headless=true -cp "$classes" com.brenk.wyr.bench.ImageSideBySide "${image_args[@]}"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -167,6 +168,29 @@ TEST(SrcOverCovers, PixelFormatSpansMatchTheTables) {
             BlendPixelFormat pixels(buffer.renderingBuffer(), COMP_OP_SRC_OVER, premultiplied);
             pixels.blend_solid_hspan(3, 0, len, c, covers.data());
             ASSERT_EQ(std::vector<std::uint8_t>(row, row + 4 * width), expected) << "length " << len;
+        }
+    }
+}
+
+// The one-pixel form gives the table bytes for every colour alpha, coverage
+// and destination alpha, straight and premultiplied.
+TEST(SrcOverCovers, OnePixelMatchesTheTables) {
+    std::mt19937 rng(7);
+    for (unsigned a = 0; a < 256; ++a) {
+        for (unsigned cover = 0; cover < 256; ++cover) {
+            for (int trial = 0; trial < 4; ++trial) {
+                const std::uint32_t bits = std::uint32_t(rng());
+                const bool premultiplied = trial & 1;
+                agg::rgba8 c(agg::int8u(bits), agg::int8u(bits >> 8), agg::int8u(bits >> 16), agg::int8u(a));
+                std::uint8_t got[4] = {std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng()),
+                                       std::uint8_t(rng())};
+                std::uint8_t expected[4];
+                std::memcpy(expected, got, 4);
+                const std::uint8_t k = std::uint8_t(cover);
+                srcovercovers::scalar(expected, 1, c, &k, premultiplied);
+                srcOverCoverPixel(got, c, cover, premultiplied);
+                ASSERT_EQ(std::memcmp(got, expected, 4), 0) << "alpha " << a << " cover " << cover;
+            }
         }
     }
 }

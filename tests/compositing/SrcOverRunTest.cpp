@@ -94,3 +94,29 @@ TEST(SrcOverRun, RowsInOneCallMatchTheRunRowByRow) {
                 }
     }
 }
+
+// Every run length up to a few vector widths, from every start within a
+// vector: the bytes of the table form, the pixels on either side untouched
+// (short runs are one masked step, longer ones end in an overlapping step).
+TEST(SrcOverRun, EveryLengthAndStartTouchesOnlyItsRun) {
+    using Kernel = void (*)(std::uint8_t*, unsigned, unsigned, const std::uint8_t*) noexcept;
+    std::vector<std::pair<const char*, Kernel>> kernels{{"sse2", srcover::runSse2}, {"dispatched", srcOverRun}};
+    if (srcover::hasAvx2()) kernels.push_back({"avx2", srcover::runAvx2});
+    const std::uint8_t adds[3] = {17, 140, 3};
+    constexpr unsigned kPixels = 64;
+    for (unsigned alpha : {1u, 77u, 128u, 254u}) {
+        for (unsigned start = 0; start < 8; ++start) {
+            for (unsigned len = 0; start + len <= kPixels - 4; ++len) {
+                std::vector<std::uint8_t> px(4 * kPixels);
+                for (unsigned i = 0; i < px.size(); ++i) px[i] = std::uint8_t(i * 37 + 11);
+                std::vector<std::uint8_t> expected = px;
+                srcover::runScalar(&expected[4 * start], len, alpha, adds);
+                for (const auto& [name, run] : kernels) {
+                    std::vector<std::uint8_t> got = px;
+                    run(&got[4 * start], len, alpha, adds);
+                    ASSERT_EQ(got, expected) << name << " alpha " << alpha << " start " << start << " len " << len;
+                }
+            }
+        }
+    }
+}

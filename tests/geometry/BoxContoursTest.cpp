@@ -102,3 +102,34 @@ TEST(BoxContours, SummedContoursCoverTheClipAsTheContoursDo) {
         }
     }
 }
+
+// A contour summed away leaves the pen where it stood: a line that follows
+// it without a move_to starts a contour there, so the rasterizer never gets
+// a line_to before a move_to.
+TEST(BoxContours, ALineAfterASummedContourStartsAtItsPen) {
+    const GuardBox guard{-1, -1, kW + 1, kH + 1};
+    for (bool closed : {true, false}) {
+        agg::path_storage path;
+        path.move_to(kW + 1, 10);  // on the right side
+        path.line_to(kW + 1, 20);
+        if (closed)
+            path.close_polygon();
+        else
+            path.end_poly(agg::path_flags_none);
+        path.line_to(10, 12);
+        BoxContours<agg::path_storage> boxes(path, guard, true);
+        boxes.rewind(0);
+        double x = 0, y = 0;
+        unsigned cmd;
+        do cmd = boxes.vertex(&x, &y);
+        while (!agg::is_stop(cmd) && !agg::is_vertex(cmd));
+        ASSERT_TRUE(agg::is_move_to(cmd)) << closed;
+        // Closed, the pen is back at the contour's start; else at its end.
+        EXPECT_EQ(x, kW + 1) << closed;
+        EXPECT_EQ(y, closed ? 10 : 20) << closed;
+        cmd = boxes.vertex(&x, &y);
+        EXPECT_EQ(cmd, unsigned(agg::path_cmd_line_to));
+        EXPECT_EQ(x, 10);
+        EXPECT_EQ(y, 12);
+    }
+}

@@ -3,6 +3,7 @@
 // image's rasterizer unable to draw.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -214,3 +215,26 @@ TEST(CellBudget, TheRasterizerTakesCellsPastAggsBlockLimitAndKeepsTakingThem) {
 }
 
 }  // namespace
+
+// The pixel of a coordinate without library calls is the library's
+// floor(nearbyint(v * 256) / 256): halves of a subpixel (rounded to even),
+// either side of zero, near the pixel edges, far out and at the limits.
+TEST(CellBudget, PixelOfACoordinateIsTheLibraryRounding) {
+    using Budget = wyr::CellBudget<agg::path_storage>;
+    std::vector<double> values = {0.0, -0.0, 0.5 / 256, 1.5 / 256, 2.5 / 256, -0.5 / 256, -1.5 / 256, 1.0, -1.0,
+                                  255.5 / 256, -255.5 / 256, 1 - 1e-12, -1 + 1e-12, 4194303.998046875,
+                                  -4194304.001953125, 0x1p43, -0x1p43, 0x1p44 + 0.5, 0x1p60, -0x1p60, 1e300, -1e300,
+                                  1.7e308, -1.7e308, 5e-324, -5e-324};
+    std::mt19937_64 rng(9);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int i = 0; i < 200000; ++i) {
+        const double scale = std::ldexp(1.0, int(rng() % 64) - 8);
+        double v = u(rng) * scale;
+        if (i % 3 == 0) v = std::nearbyint(v * 512) / 512;  // exact halves of a subpixel
+        values.push_back(v);
+    }
+    for (double v : values) {
+        const double want = std::floor(std::nearbyint(v * 256.0) / 256.0);
+        ASSERT_EQ(Budget::cell(v), want) << v;
+    }
+}

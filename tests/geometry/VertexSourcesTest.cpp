@@ -1,6 +1,8 @@
 // What each shape source yields, vertex by vertex.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cmath>
 #include <vector>
 
@@ -85,6 +87,34 @@ TEST(VertexSources, EllipseIsFourCubicsClosedCounterClockwise) {
     EXPECT_EQ(v[14].cmd, STOP);
     EXPECT_EQ(read(e).size(), 15u);
     EXPECT_TRUE(e.hasCurves());
+}
+
+// The ellipse scales a unit circle made once; its points must be the very
+// numbers bezier_arc computes for the ellipse itself.
+TEST(VertexSources, EllipseGivesBezierArcsNumbersExactly) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(-1, 1);
+    const double scales[] = {1e-3, 0.5, 3, 17.25, 1e3, 1e7};
+    for (int i = 0; i < 2000; ++i) {
+        const double s = scales[i % 6];
+        const double cx = u(rng) * s * 10, cy = u(rng) * s * 10, rx = u(rng) * s, ry = u(rng) * s;
+        EllipseSource e(cx, cy, rx, ry);
+        agg::bezier_arc arc(cx, cy, rx, ry, 0.0, 2.0 * agg::pi);
+        e.rewind(0);
+        arc.rewind(0);
+        for (;;) {
+            double ex = 0, ey = 0, ax = 0, ay = 0;
+            const unsigned want = arc.vertex(&ax, &ay);
+            const unsigned got = e.vertex(&ex, &ey);
+            if (agg::is_stop(want)) {
+                EXPECT_EQ(got, CMD_CLOSE_CCW);
+                break;
+            }
+            ASSERT_EQ(got, want) << i;
+            ASSERT_EQ(ex, ax) << i;
+            ASSERT_EQ(ey, ay) << i;
+        }
+    }
 }
 
 TEST(VertexSources, PieStartsAtTheCentreAndClosesAfterTheArc) {

@@ -117,13 +117,14 @@ public:
 
     // One colour, a coverage per pixel: anti-aliased solid spans (the edges
     // of solid fills, and whole spans through a clip path). Src-over blends
-    // every pixel at its own coverage in vector lanes; a pixel or three (the
-    // edge of a steep side) blend one at a time, the same bytes.
+    // every pixel at its own coverage in vector lanes (a short span in one
+    // masked step where there is AVX2); a single pixel (the edge of a steep
+    // side) in the lanes of one, the same bytes.
     void blend_solid_hspan(int x, int y, unsigned len, const color_type& c, const agg::int8u* covers) noexcept {
         agg::int8u* p = pix_ptr(x, y);
         if (op_ == COMP_OP_SRC_OVER) {
-            if (len < 4) {
-                for (unsigned k = 0; k < len; ++k) srcOver(p + std::ptrdiff_t(k) * pix_width, c, covers[k]);
+            if (len == 1) {
+                srcOverCoverPixel(p, c, covers[0], srcPremultiplied_);
                 return;
             }
             srcOverCovers(p, len, c, covers, srcPremultiplied_);

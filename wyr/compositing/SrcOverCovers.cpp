@@ -163,6 +163,30 @@ WYR_AVX2 void avx2Loop(std::uint8_t* p, unsigned len, const agg::rgba8& c, const
     const __m256i s = _mm256_broadcastsi128_si256(sourceLanes<Premultiplied>(c));
     const std::uint32_t opaque = (std::uint32_t(255) << 24) | (std::uint32_t(c.r) << 16) |
                                  (std::uint32_t(c.g) << 8) | c.b;
+    // Eight pixels at their own coverages, the general form.
+    auto blend8 = [&](__m256i d, std::uint64_t k) WYR_AVX2 {
+        const __m256i kk = _mm256_set1_epi64x(std::int64_t(k));
+        const __m256i lo = blendQuad<Premultiplied>(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(kk, kLo), sa, s);
+        const __m256i hi = blendQuad<Premultiplied>(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(kk, kHi), sa, s);
+        return _mm256_packus_epi16(lo, hi);
+    };
+    if (len < 8) {
+        // A short span in one masked step; the lanes past it have coverage 0
+        // and are neither read nor written.
+        std::uint64_t k = 0;
+        std::memcpy(&k, covers, len);
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(len)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        int* t = reinterpret_cast<int*>(p);
+        _mm256_maskstore_epi32(t, mask, blend8(_mm256_maskload_epi32(t, mask), k));
+        return;
+    }
+    // The last eight pixels are blended from their bytes first and stored
+    // last, over the overlap with the final whole step (the same bytes: each
+    // pixel's result depends on its own bytes and coverage alone).
+    std::uint8_t* const end = p + 4 * std::size_t(len - 8);
+    std::uint64_t endCovers;
+    std::memcpy(&endCovers, covers + len - 8, 8);
+    const __m256i last = blend8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(end)), endCovers);
     unsigned i = 0;
     for (; i + 8 <= len; i += 8, p += 32) {
         std::uint64_t k;
@@ -185,14 +209,13 @@ WYR_AVX2 void avx2Loop(std::uint8_t* p, unsigned len, const agg::rgba8& c, const
             lo = _mm256_add_epi16(mul255x(_mm256_unpacklo_epi8(d, zero), inv), addv);
             hi = _mm256_add_epi16(mul255x(_mm256_unpackhi_epi8(d, zero), inv), addv);
         } else {
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            const __m256i kk = _mm256_set1_epi64x(std::int64_t(k));
-            lo = blendQuad<Premultiplied>(_mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(kk, kLo), sa, s);
-            hi = blendQuad<Premultiplied>(_mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(kk, kHi), sa, s);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                                blend8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), k));
+            continue;
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_packus_epi16(lo, hi));
     }
-    sse2Loop<Premultiplied>(p, len - i, c, covers + i);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(end), last);
 }
 
 #undef WYR_AVX2

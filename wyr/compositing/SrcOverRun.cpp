@@ -162,14 +162,25 @@ WYR_AVX2 void runAvx2(std::uint8_t* p, unsigned len, unsigned alpha, const std::
     const __m256i addv = _mm256_setr_epi16(add[0], add[1], add[2], a, add[0], add[1], add[2], a, add[0], add[1],
                                            add[2], a, add[0], add[1], add[2], a);
     const __m256i zero = _mm256_setzero_si256();
-    unsigned i = 0;
-    for (; i + 8 <= len; i += 8, p += 32) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i lo = _mm256_add_epi16(mul255x(_mm256_unpacklo_epi8(d, zero), mul), addv);
-        const __m256i hi = _mm256_add_epi16(mul255x(_mm256_unpackhi_epi8(d, zero), mul), addv);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_packus_epi16(lo, hi));
+    if (len < 8) {
+        // A short run in one masked step (masked-off lanes are neither read
+        // nor written).
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(len)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        int* t = reinterpret_cast<int*>(p);
+        _mm256_maskstore_epi32(t, mask, runBlend(_mm256_maskload_epi32(t, mask), mul, addv, zero));
+        return;
     }
-    runSse2(p, len - i, alpha, add);
+    // The last eight pixels are blended from their bytes before the loop
+    // changes any of them and stored after it: where they overlap the last
+    // whole step they get the same bytes again (each pixel's result depends
+    // on its own bytes alone), and the run needs no narrower tail.
+    std::uint8_t* const end = p + 4 * std::size_t(len - 8);
+    const __m256i last = runBlend(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(end)), mul, addv, zero);
+    for (unsigned i = 0; i + 8 <= len; i += 8, p += 32) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), runBlend(d, mul, addv, zero));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(end), last);
 }
 
 // The rows of a rectangle: eight pixels at a time, the last one to seven

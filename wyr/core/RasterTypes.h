@@ -17,6 +17,20 @@
 template <>
 void agg::rasterizer_cells_aa<agg::cell_aa>::sort_cells();
 
+// The sweep sums the cells of a pixel and the running cover in 64 bits
+// (ScanlineSweep.cpp): thousands of outlines through one cell (a dense
+// dash pattern) take AGG's int sums past their range. Wherever those sums
+// stay in range the coverage is AGG's, byte for byte.
+template <>
+template <>
+bool agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>::sweep_scanline(agg::scanline32_u8& sl);
+template <>
+template <>
+bool agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>::sweep_scanline(agg::scanline32_p8& sl);
+template <>
+template <>
+bool agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>::sweep_scanline(agg::scanline32_bin& sl);
+
 namespace wyr {
 
 // The rasterizer clips in double precision before converting to fixed point,
@@ -60,6 +74,9 @@ struct OutlineStages {
     agg::vcgen_dash dasher;
     agg::vcgen_stroke stroker;
     std::vector<double> dashPiece;  // one piece of a path dashed within a window
+    // Set while the outline being drawn is known to need no guard stages
+    // (the shape driver found its path plain well inside the clip).
+    bool directOutline = false;
 };
 
 }  // namespace wyr

@@ -112,8 +112,9 @@ private:
     bool inside(double x, double y) const noexcept {
         return x >= box_.x1 && x <= box_.x2 && y >= box_.y1 && y <= box_.y2;
     }
-    double clampX(double x) const noexcept { return std::min(std::max(x, box_.x1), box_.x2); }
-    double clampY(double y) const noexcept { return std::min(std::max(y, box_.y1), box_.y2); }
+    // NaN goes to the low side: no comparison lets it through.
+    double clampX(double x) const noexcept { return x >= box_.x1 ? (x <= box_.x2 ? x : box_.x2) : box_.x1; }
+    double clampY(double y) const noexcept { return y >= box_.y1 ? (y <= box_.y2 ? y : box_.y2) : box_.y1; }
 
     void push(double x, double y, unsigned cmd) noexcept {
         queue_[tail_++] = Out{x, y, cmd};

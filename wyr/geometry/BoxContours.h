@@ -58,6 +58,7 @@ public:
         queue_.clear();
         out_ = 0;
         holding_ = false;
+        hasPen_ = false;
         ended_ = false;
         winding_ = 0;
         otherEdges_ = 0;
@@ -84,11 +85,21 @@ public:
             }
             if (agg::is_move_to(cmd)) {
                 endHeld();
+                hasPen_ = false;
                 holding_ = true;
                 held_.push_back(Point{*x, *y});
                 continue;
             }
             if (agg::is_vertex(cmd)) {
+                if (!holding_ && hasPen_) {
+                    // A vertex without a move_to after a summed contour: the
+                    // pen stands where that contour left it, so the new one
+                    // starts there (the rasterizer must never get a line_to
+                    // before a move_to: it would start from stale state).
+                    hasPen_ = false;
+                    holding_ = true;
+                    held_.push_back(pen_);
+                }
                 if (holding_) {
                     const Point& last = held_.back();
                     if (sameSide(last.x, last.y, *x, *y)) {
@@ -106,7 +117,16 @@ public:
             }
             // end_poly and the like end a held contour; dropped with it when
             // it is summed.
-            if (holding_ && endHeld()) continue;
+            if (holding_) {
+                // A close leaves the pen at the contour's start, another end
+                // where it was.
+                const Point pen = agg::is_close(cmd) ? held_.front() : held_.back();
+                if (endHeld()) {
+                    pen_ = pen;
+                    hasPen_ = true;
+                    continue;
+                }
+            }
             if (!queue_.empty()) {
                 queue_.push_back(Out{*x, *y, cmd});
                 continue;
@@ -205,6 +225,8 @@ private:
     SmallBuffer<Out> queue_;
     std::size_t out_ = 0;
     bool holding_ = false, ended_ = false;
+    Point pen_{0, 0};
+    bool hasPen_ = false;
     double winding_ = 0, otherEdges_ = 0, boxes_ = 0;
     int corner_ = 0;
 };

@@ -96,10 +96,13 @@ public:
 
     unsigned vertex(double* x, double* y) {
         if (exceeded_) return agg::path_cmd_stop;
-        const unsigned cmd = source_->vertex(x, y);
+        unsigned cmd = source_->vertex(x, y);
         if (agg::is_stop(cmd)) {
             close();
-        } else if (agg::is_move_to(cmd)) {
+        } else if (agg::is_move_to(cmd) || (agg::is_vertex(cmd) && !open_)) {
+            // The rasterizer's first vertex must be a move_to: a line_to
+            // would start from whatever its clipper held last.
+            cmd = agg::path_cmd_move_to;
             close();
             startX_ = lastX_ = *x;
             startY_ = lastY_ = *y;
@@ -142,13 +145,36 @@ private:
         lastY_ = startY_;
     }
 
-    static double cell(double v) noexcept { return std::floor(std::nearbyint(v * 256.0) / 256.0); }
+public:
+    // floor(nearbyint(v * 256) / 256), the pixel of a coordinate as AGG's
+    // 24.8 fixed point rounds it, without library calls (x86-64 without
+    // SSE4.1 has no instruction for either): adding and taking away
+    // 1.5 * 2^52 rounds to an integer in the current rounding mode, as
+    // nearbyint does, wherever |t| < 2^51 (beyond, t is an integer already);
+    // the quotient by 256 is exact, and its floor is its truncation, less one
+    // below zero. Equal to the library form for every finite v (up to the
+    // sign of a zero).
+    static double cell(double v) noexcept {
+        double t = v * 256.0;
+        if (std::fabs(t) < 0x1p51) t = (t + 0x1.8p52) - 0x1.8p52;
+        const double q = t / 256.0;
+        if (!(std::fabs(q) < 0x1p52)) return q;
+        const double i = double(static_cast<long long>(q));
+        return i > q ? i - 1 : i;
+    }
+
+private:
+    // fmin(fmax(v, lo), hi) for a v that is not NaN.
+    static double clamp(double v, double lo, double hi) noexcept {
+        const double m = v > lo ? v : lo;
+        return m < hi ? m : hi;
+    }
 
     void line(double ax, double ay, double bx, double by) noexcept {
         if ((ay < y1_ && by < y1_) || (ay > y2_ && by > y2_)) return;
         if (!(ax == ax && ay == ay && bx == bx && by == by)) return;
-        const double cx1 = std::fmin(std::fmax(ax, x1_), x2_), cx2 = std::fmin(std::fmax(bx, x1_), x2_);
-        const double cy1 = std::fmin(std::fmax(ay, y1_), y2_), cy2 = std::fmin(std::fmax(by, y1_), y2_);
+        const double cx1 = clamp(ax, x1_, x2_), cx2 = clamp(bx, x1_, x2_);
+        const double cy1 = clamp(ay, y1_, y2_), cy2 = clamp(by, y1_, y2_);
         const double wide = std::fabs(cx2 - cx1);
         double repeats = 1;
         for (double w = wide; w >= kWideLine; w *= 0.5) repeats += 1;

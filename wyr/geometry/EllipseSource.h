@@ -9,9 +9,21 @@ namespace wyr {
 
 // A closed ellipse: four cubic segments from AGG's bezier_arc, starting at
 // the rightmost point.
+//
+// bezier_arc makes every point as centre + radius * (a term of the angles
+// alone), so the arc of the unit circle at the origin, made once, holds those
+// terms exactly (0 + 1 * t is t); each ellipse scales and moves a copy with
+// the same two operations per coordinate, which gives bezier_arc's very
+// numbers without its sines and cosines.
 class EllipseSource final : public VertexSource {
 public:
-    EllipseSource(double cx, double cy, double rx, double ry) noexcept : arc_(cx, cy, rx, ry, 0.0, 2.0 * agg::pi) {}
+    EllipseSource(double cx, double cy, double rx, double ry) noexcept : arc_(unitCircle()) {
+        double* v = arc_.vertices();
+        for (unsigned i = 0; i + 1 < arc_.num_vertices(); i += 2) {
+            v[i] = cx + rx * v[i];
+            v[i + 1] = cy + ry * v[i + 1];
+        }
+    }
 
     void rewind(unsigned) override {
         active_ = true;
@@ -29,6 +41,11 @@ public:
     bool hasCurves() override { return true; }
 
 private:
+    static const agg::bezier_arc& unitCircle() noexcept {
+        static const agg::bezier_arc unit(0.0, 0.0, 1.0, 1.0, 0.0, 2.0 * agg::pi);
+        return unit;
+    }
+
     bool active_ = true;
     agg::bezier_arc arc_;
 };

@@ -9,6 +9,7 @@
 #include "wyr/geometry/BoundedSource.h"
 #include "wyr/geometry/BoxContours.h"
 #include "wyr/geometry/CellBudget.h"
+#include "wyr/geometry/PlainPath.h"
 
 namespace wyr {
 
@@ -99,6 +100,21 @@ void rasterizeAndPaint(Graphics& g, P& path, double budget = kCellBudget) {
     ras.clip_box(c.x1, c.y1, c.x2, c.y2);  // also resets
     ras.filling_rule(s.fillRule == FILL_EVEN_ODD ? agg::fill_even_odd : agg::fill_non_zero);
     const GuardBox guard{c.x1 - 1, c.y1 - 1, c.x2 + 1, c.y2 + 1};
+    if (g.outlineStages().directOutline) {
+        // Inside the clip box and within the budget, every guard stage below
+        // hands the outline on unchanged, and the rasterizer's clipper would
+        // too (it passes lines inside its box as they are): the outline goes
+        // to the cells directly, and starts over through the guards and the
+        // clipper if it proves not to lie inside.
+        ras.reset_clipping();
+        DirectOutline<P> direct(path, GuardBox{c.x1, c.y1, c.x2, c.y2}, budget);
+        ras.add_path(direct, 0);
+        if (!direct.failed()) {
+            g.renderWithPaint();
+            return;
+        }
+        ras.clip_box(c.x1, c.y1, c.x2, c.y2);  // also resets
+    }
     BoundedSource<P> bounded(path, guard, GUARD_FILL);
     // Contours clamped onto the guard box (around the whole clip) are summed.
     BoxContours<BoundedSource<P>> summed(bounded, guard, s.fillRule != FILL_EVEN_ODD);

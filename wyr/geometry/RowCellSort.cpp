@@ -18,11 +18,20 @@ namespace {
 // The widest row ordered by the bitmap: its cell slots live on the stack.
 constexpr unsigned kSpan = 2048;
 constexpr unsigned kWords = kSpan / 64;
-// Rows of this many cells or fewer keep AGG's sort (insertion for them).
+// Rows of this many cells or fewer are put in order by insertion.
 constexpr unsigned kFewCells = 4;
 // A shape at most this wide orders every row over the shape's own x range
 // (a few words more to read back) instead of finding each row's range first.
 constexpr unsigned kNarrow = 512;
+
+// A cell's int sum, held at the end of its range: thousands of outlines
+// through one cell (tiny dashes) pass it. In range it is the plain sum, so
+// the coverage is unchanged wherever it was defined.
+inline int saturatingSum(int a, int b) noexcept {
+    int sum;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
 
 // Orders row[0..n) by x through the bitmap, summing cells at one x; returns
 // the number of cells left. bits is all zero on entry and on return.
@@ -34,8 +43,8 @@ unsigned bitmapSort(agg::cell_aa** row, unsigned n, int minX, unsigned span, std
         const std::uint64_t bit = std::uint64_t(1) << (k & 63);
         std::uint64_t& word = bits[k >> 6];
         if (word & bit) {
-            slot[k]->cover += c->cover;
-            slot[k]->area += c->area;
+            slot[k]->cover = saturatingSum(slot[k]->cover, c->cover);
+            slot[k]->area = saturatingSum(slot[k]->area, c->area);
         } else {
             word |= bit;
             slot[k] = c;
@@ -117,7 +126,14 @@ void agg::rasterizer_cells_aa<agg::cell_aa>::sort_cells() {
         if (r.num < 2) continue;
         cell_aa** row = m_sorted_cells.data() + r.start;
         if (r.num <= kFewCells) {
-            qsort_cells(row, r.num);
+            // Insertion in place: the order among cells at one x does not
+            // matter (the sweep sums them), so this is AGG's order up to that.
+            for (unsigned k = 1; k < r.num; ++k) {
+                cell_aa* c = row[k];
+                unsigned j = k;
+                for (; j > 0 && row[j - 1]->x > c->x; --j) row[j] = row[j - 1];
+                row[j] = c;
+            }
             continue;
         }
         int lo = m_min_x, hi = m_max_x;

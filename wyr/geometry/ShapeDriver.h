@@ -9,6 +9,7 @@
 #include "wyr/geometry/BoundedSource.h"
 #include "wyr/geometry/CurveBudget.h"
 #include "wyr/geometry/KeptStages.h"
+#include "wyr/geometry/PlainPath.h"
 #include "wyr/geometry/RasterizeAndPaint.h"
 #include "wyr/geometry/StrokePipeline.h"
 #include "wyr/geometry/StrokeReach.h"
@@ -28,9 +29,27 @@ inline void givePixels(Graphics& g) noexcept {
     if (buffer) buffer->renderingBuffer();
 }
 
+// The box a path must lie strictly inside for its guard stages (and the
+// rasterizer's clipping) to be left out: the clip box, less the pen's reach
+// for a stroke.
+inline GuardBox plainBox(const ClipBox& c, double reach) noexcept {
+    return GuardBox{c.x1 + reach, c.y1 + reach, c.x2 - reach, c.y2 - reach};
+}
+
 template <class P>
 void fill(Graphics& g, P& path, unsigned flags) {
-    if (!pathIsFinite(path)) return;
+    const PathScan scan = scanPath(path, plainBox(g.state().clipBox, 0));
+    if (!scan.finite) return;
+    if (scan.plain && plainPathsAllowed()) {
+        DirectOutlineScope direct(g.outlineStages().directOutline);
+        if (flags & SHAPE_CURVES) {
+            KeptCurves<P> curves(path, g.outlineStages());
+            rasterizeAndPaint(g, curves);
+        } else {
+            rasterizeAndPaint(g, path);
+        }
+        return;
+    }
     BoundedSource<P> bounded(path, grown(g.state().clipBox, kMargin), GUARD_FILL | GUARD_CURVES);
     if (flags & SHAPE_CURVES) {
         KeptCurves<BoundedSource<P>> curves(bounded, g.outlineStages());
@@ -56,10 +75,24 @@ void stroke(Graphics& g, S& source, unsigned flags) {
         static constexpr double offsets[4][2] = {{0, 0}, {0.5, 0}, {0, 0.5}, {0.5, 0.5}};
         const double* o = offsets[s.hint(HINT_STROKE_CONTROL) & 3];
         TransformedSource<S> path(source, &s.transform, o[0], o[1]);
-        if (!pathIsFinite(path)) return;
+        const bool pattern = s.paint->kind() == PAINT_LINE_PATTERN;
+        // The outline reaches at most the pen's reach beyond the path.
+        const PathScan scan = scanPath(path, plainBox(s.clipBox, pattern ? kMargin : reach));
+        if (!scan.finite) return;
         // Line patterns clip their straight segments themselves, keeping the
         // phase that clamping far-away vertices would change.
-        if (s.paint->kind() == PAINT_LINE_PATTERN && !(flags & SHAPE_CURVES)) return strokeInDeviceSpace(g, path);
+        if (pattern && !(flags & SHAPE_CURVES)) return strokeInDeviceSpace(g, path);
+        if (scan.plain && !pattern && plainPathsAllowed()) {
+            DirectOutlineScope direct(g.outlineStages().directOutline);
+            if (flags & SHAPE_CURVES) {
+                KeptCurves<TransformedSource<S>> curves(path, g.outlineStages());
+                curves.approximation_scale(flatteningScale(path, grown(s.clipBox, margin + reach), 1.0));
+                strokeInDeviceSpace(g, curves);
+            } else {
+                strokeInDeviceSpace(g, path);
+            }
+            return;
+        }
         using Bounded = BoundedSource<TransformedSource<S>>;
         Bounded bounded(path, grown(s.clipBox, margin + reach), GUARD_CURVES);
         if (flags & SHAPE_CURVES) {

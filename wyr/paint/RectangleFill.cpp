@@ -65,9 +65,10 @@ void paintRow(BlendRenderer& ren, const RectangleRow& p, int y, const StraightCo
     if (aliasedRun(p, lo, hi)) ren.blend_hline(lo, y, hi, c, agg::cover_full);
 }
 
-// Rows r0..r1 of one plan under src-over through srcOverRows, when the
-// colour is translucent there and the pixels lie inside the buffer (as the
-// clip box keeps them); false: nothing done, the caller goes row by row.
+// Rows r0..r1 of one plan under src-over in one call (srcOverRows for a
+// translucent colour, stores for an opaque one, nothing at alpha 0), when
+// the pixels lie inside the buffer (as the clip box keeps them); false:
+// nothing done, the caller goes row by row.
 bool srcOverRows(PaintTarget& target, const RectangleRow& p, int r0, int r1, const StraightColor& c,
                  bool antiAliased) {
     BlendPixelFormat& pixels = target.pixels();
@@ -84,7 +85,14 @@ bool srcOverRows(PaintTarget& target, const RectangleRow& p, int r0, int r1, con
     }
     if (x < 0 || end > int(pixels.width()) || r0 < 0 || r1 >= int(pixels.height())) return false;
     const unsigned alpha = mulTable[c.a][cover];
-    if (alpha == 0 || alpha == 255) return false;
+    if (alpha == 0) return true;  // src-over at alpha 0 leaves the pixels
+    if (alpha == 255) {
+        // An opaque run stores the colour, as the pixel format's run does.
+        const std::uint32_t v = pixelValue(c.r, c.g, c.b, 255);
+        for (int r = r0; r <= r1; ++r)
+            fillPixels(reinterpret_cast<std::uint32_t*>(pixels.pix_ptr(x, r)), std::size_t(end - x), v);
+        return true;
+    }
     const std::uint8_t* k = mulTable[alpha];
     const std::uint8_t add[3] = {k[c.b], k[c.g], k[c.r]};
     wyr::srcOverRows(pixels.pix_ptr(x, r0), pixels.stride(), unsigned(r1 - r0 + 1), unsigned(end - x), alpha, add);
