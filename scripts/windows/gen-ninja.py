@@ -23,9 +23,10 @@ natives_py = os.path.join(root, 'scripts/jni-natives.py')
 # linked in statically like the C and C++ ones.
 cxx = f'{triple}-g++-posix'
 # 32-bit: SSE2 arithmetic as on x86-64, so that float results do not depend
-# on x87 excess precision; the stack is realigned where SSE needs it, since a
-# 32-bit JVM calls the entry points with a stack aligned to 4 bytes only.
-arch_flags = '-msse2 -mfpmath=sse -mstackrealign' if arch == 'x86' else ''
+# on x87 excess precision. (A 32-bit JVM aligns the stack to 4 bytes only;
+# mingw's GCC assumes no more and realigns where aligned locals need it, which
+# blit_under_wine.exe checks by calling in on a skewed stack.)
+arch_flags = '-msse2 -mfpmath=sse' if arch == 'x86' else ''
 common = (f'-std=c++20 -Wall -Wextra {arch_flags} -I {root}/tests/windows/include -isystem {java_home}/include '
           f'-I {root} -I {gen}')
 

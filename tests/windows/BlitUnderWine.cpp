@@ -5,7 +5,8 @@
 // then reads the sections back and compares every pixel with the layout the
 // blits promise: the native image as a bottom-up bitmap shown upright, the
 // Java arrays as top-down rows padded to 4 bytes, offsets and clipping as GDI
-// applies them.
+// applies them. On 32-bit Windows, drawing calls are also made with the stack
+// aligned to 4 bytes only, as a 32-bit JVM may call them.
 //   blit_under_wine.exe WYR_DLL
 #include <windows.h>
 #include <jni.h>
@@ -62,6 +63,9 @@ struct Wyr {
     decltype(&Java_com_brenk_wyr_internal_WYR_deleteGraphics) deleteGraphics;
     decltype(&Java_com_brenk_wyr_internal_WYR_setPaint) setPaint;
     decltype(&Java_com_brenk_wyr_internal_WYR_fillRect) fillRect;
+    decltype(&Java_com_brenk_wyr_internal_WYR_fillOval) fillOval;
+    decltype(&Java_com_brenk_wyr_internal_WYR_setGradient) setGradient;
+    decltype(&Java_com_brenk_wyr_internal_WYR_gaussianBlur) gaussianBlur;
     decltype(&Java_com_brenk_wyr_internal_WYR_SetDIBitsToDevice) blitImage;
     decltype(&Java_com_brenk_wyr_internal_WYR_SetDIBitsToDeviceInt) blitInt;
     decltype(&Java_com_brenk_wyr_internal_WYR_SetDIBitsToDeviceByte) blitByte;
@@ -77,6 +81,9 @@ struct Wyr {
           deleteGraphics(ENTRY(deleteGraphics, 12)),
           setPaint(ENTRY(setPaint, 16)),
           fillRect(ENTRY(fillRect, 28)),
+          fillOval(ENTRY(fillOval, 28)),
+          setGradient(ENTRY(setGradient, 36)),
+          gaussianBlur(ENTRY(gaussianBlur, 36)),
           blitImage(ENTRY(SetDIBitsToDevice, 40)),
           blitInt(ENTRY(SetDIBitsToDeviceInt, 48)),
           blitByte(ENTRY(SetDIBitsToDeviceByte, 48)),
@@ -327,6 +334,89 @@ void arrayBlits(Wyr& wyr) {
     check(modes, "every pinned array is released once, without copying back");
 }
 
+#if defined(__i386__)
+// Calls a stdcall function with its argument words pushed on a stack whose
+// pointer is skew bytes below a 16-byte boundary before the pushes: a 32-bit
+// JVM promises only 4-byte alignment, so SSE spills and aligned locals inside
+// the library must not rely on more.
+__attribute__((noinline)) void callSkewed(const void* fn, const std::uint32_t* args, int words, int skew) {
+    asm volatile(
+        "movl %%esp, %%edi\n\t"
+        "movl %[words], %%ecx\n\t"
+        "movl %[skew], %%edx\n\t"
+        "andl $-16, %%esp\n\t"
+        "subl %%edx, %%esp\n\t"
+        "1:\n\t"
+        "testl %%ecx, %%ecx\n\t"
+        "jz 2f\n\t"
+        "pushl -4(%[args],%%ecx,4)\n\t"
+        "decl %%ecx\n\t"
+        "jmp 1b\n\t"
+        "2:\n\t"
+        "call *%[fn]\n\t"
+        "movl %%edi, %%esp\n\t"
+        :
+        : [fn] "r"(fn), [args] "r"(args), [words] "g"(words), [skew] "g"(skew)
+        : "eax", "ecx", "edx", "edi", "memory", "cc");
+}
+
+std::uint32_t word(const void* p) { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p)); }
+
+// A radial gradient oval and a blur, drawn once with ordinary calls and once
+// for each stack skew: every run must give the same pixels.
+void skewedStackCalls(Wyr& wyr) {
+    constexpr int W = 48, H = 36;
+    std::vector<std::uint32_t> reference;
+    for (int skew = -1; skew < 16; skew += (skew < 0 ? 1 : 4)) {
+        wyrtest::FakeJni jni;
+        JNIEnv* env = jni.env();
+        const jint buffer = wyr.createDataBuffer(env, nullptr, W, H, static_cast<jint>(0xFFFFFFFFu));
+        const jint image = wyr.createNativeImage(env, nullptr, buffer);
+        const jint graphics = wyr.createGraphics(env, nullptr, image);
+        std::vector<jdouble> radial = {24, 18, 20, 20, 14, 0};
+        std::vector<jint> stops = {0, 100, 200, 255};
+        std::vector<jint> colors = {jint(0xFF0000FF), jint(0x80FF0000), jint(0xFF00FF00), jint(0x40000000)};
+        std::vector<jint> region = {0, 0, W, H, W, H};
+        jdoubleArray radialArray = jni.doubles(radial);
+        jintArray stopsArray = jni.ints(stops), colorsArray = jni.ints(colors), regionArray = jni.ints(region);
+        const double sigma = 1.5;
+        std::uint32_t sigmaWords[2];
+        std::memcpy(sigmaWords, &sigma, 8);
+        if (skew < 0) {
+            wyr.setGradient(env, nullptr, graphics, 1, 1, radialArray, stopsArray, colorsArray, nullptr);
+            wyr.fillOval(env, nullptr, graphics, 2, 3, 40, 30);
+            wyr.gaussianBlur(env, nullptr, buffer, regionArray, sigma, sigma, JNI_FALSE);
+        } else {
+            const std::uint32_t gradient[] = {word(env), 0, std::uint32_t(graphics), 1, 1, word(radialArray),
+                                              word(stopsArray), word(colorsArray), 0};
+            callSkewed(reinterpret_cast<const void*>(wyr.setGradient), gradient, 9, skew);
+            const std::uint32_t oval[] = {word(env), 0, std::uint32_t(graphics), 2, 3, 40, 30};
+            callSkewed(reinterpret_cast<const void*>(wyr.fillOval), oval, 7, skew);
+            const std::uint32_t blur[] = {word(env), 0, std::uint32_t(buffer), word(regionArray), sigmaWords[0],
+                                          sigmaWords[1], sigmaWords[0], sigmaWords[1], JNI_FALSE};
+            callSkewed(reinterpret_cast<const void*>(wyr.gaussianBlur), blur, 9, skew);
+        }
+        Surface s(32, W, H);
+        wyr.blitImage(env, nullptr, s.hdc(), image, 0, 0, W, H, 0, 0);
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) pixels.push_back(s.at(x, y));
+        if (skew < 0) {
+            reference = pixels;
+            int plain = 0;
+            for (std::uint32_t p : pixels) plain += p == 0xFFFFFFu;
+            check(plain < W * H / 2, "a blurred radial-gradient oval is drawn");
+        } else {
+            check(pixels == reference && jni.balanced(),
+                  "the same pixels with the stack " + std::to_string(skew) + " bytes off 16-byte alignment");
+        }
+        wyr.deleteGraphics(env, nullptr, graphics);
+        wyr.deleteNativeImage(env, nullptr, image);
+        wyr.deleteDataBuffer(env, nullptr, buffer);
+    }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -347,6 +437,9 @@ int main(int argc, char** argv) {
     check(frequency > 0 && frequency == f.QuadPart, "the counter frequency is the system's");
     nativeImageBlits(wyr);
     arrayBlits(wyr);
+#if defined(__i386__)
+    skewedStackCalls(wyr);
+#endif
     FreeLibrary(gDll);
     std::printf("# %d passed, %d failed\n", gPassed, gFailed);
     return gFailed == 0 ? 0 : 1;
