@@ -2,8 +2,9 @@
 # The Windows lane: wyr.dll and brenk.dll cross-compiled for 32- and 64-bit
 # Windows (AGG and GoogleTest built from Debian's sources with the same cross
 # compilers), their export and import tables checked, and run for real under
-# Wine: the C++ test suite as a Windows program, the display blit into GDI
-# DIB sections through wyr.dll, theme activation through brenk.dll.
+# Wine: the C++ test suite and the call fuzzer as Windows programs, the
+# display blit into GDI DIB sections through wyr.dll, theme activation
+# through brenk.dll.
 #   test-windows.sh [BUILD_DIR]      (default: build-windows in the tree)
 # The DLLs land at BUILD_DIR/x86/{wyr,brenk}.dll and BUILD_DIR/x86_64/...
 # WYR_WINDOWS_ARCHS="x86" limits the architectures (default: x86 x86_64).
@@ -183,6 +184,16 @@ EOF
   echo "== wyr.dll's display blit into GDI DIB sections under Wine ($arch)"
   run_checks blit_under_wine.exe "$dir/blit.log" "$dir/blit_under_wine.exe" "$(towin "$dir/wyr.dll")"
   lap "$arch programs run"
+
+  echo "== the call fuzzer (fixed seeds) under Wine ($arch)"
+  # Hostile handles, arrays and numbers through every entry point, the
+  # device-context handles reaching the real GDI.
+  WINELOADER=$wine timeout 900 $wine "$dir/wyr_fuzz.exe" --seeds 201-204 --calls 40000 --slow-ms 5000 \
+    < /dev/null > "$dir/fuzz.log" 2>&1
+  rc=$?
+  head -1 "$dir/fuzz.log"
+  [ "$rc" -eq 0 ] && grep -q '54 of 54 entry points called' "$dir/fuzz.log"
+  check $? "the call fuzzer runs clean under Wine ($arch)" || tail -20 "$dir/fuzz.log"
 
   echo "== the C++ tests under Wine ($arch)"
   WINELOADER=$wine timeout 1800 $wine "$dir/wyr_tests.exe" --gtest_brief=1 < /dev/null > "$dir/tests.log" 2>&1

@@ -1,8 +1,8 @@
 """Writes the build.ninja of one Windows architecture: AGG from Debian's
 source tree, GoogleTest from Debian's sources, wyr's and brenk's objects
 (compiled once, shared by the DLLs and the test programs), wyr.dll,
-brenk.dll, the C++ test suite as a Windows program and the Wine check
-programs.
+brenk.dll, the C++ test suite and the call fuzzer as Windows programs and
+the Wine check programs.
 
   gen-ninja.py ARCH ROOT OUT AGG_TREE GTEST_DIR JAVA_HOME [LAUNCHER]
 
@@ -113,6 +113,15 @@ test_objs = compile_all(test_sources, test_flags, 'tests')
 lines.append(f'build {out}/wyr_tests.exe: link {" ".join(test_objs)} {" ".join(wyr_objs)} {counter_obj} {libgtest} '
              f'{libagg}\n  flags = {static} -lgdi32')
 
+# The random-call fuzzer over the entry points, with the real GDI call: the
+# hostile device-context handles it draws reach Windows itself.
+fuzz_h = f'{gen}/wyr/jni/FuzzCalls.h'
+lines.append(f'build {fuzz_h}: natives {java_class} {natives_py}\n  mode = fuzz')
+fuzz_obj = f'{out}/tests/tests_fuzz_CallFuzzer.o'
+lines.append(f'build {fuzz_obj}: cxx {root}/tests/fuzz/CallFuzzer.cpp || {natives_h} {fuzz_h}\n  flags = {test_flags}')
+lines.append(f'build {out}/wyr_fuzz.exe: link {fuzz_obj} {out}/tests/tests_support_FakeJni.o {" ".join(wyr_objs)} '
+             f'{counter_obj} {gdi_obj} {libagg}\n  flags = {static} -lgdi32')
+
 check_flags = f'{common} -O1 -Werror -I {root}/tests'
 fake_jni = compile_all([f'{root}/tests/support/FakeJni.cpp'], check_flags, 'check')
 for name, src, libs in (('blit_under_wine', 'BlitUnderWine.cpp', '-lgdi32'),
@@ -121,8 +130,8 @@ for name, src, libs in (('blit_under_wine', 'BlitUnderWine.cpp', '-lgdi32'),
     extra = ' '.join(fake_jni) if name == 'blit_under_wine' else ''
     lines.append(f'build {out}/{name}.exe: link {obj[0]} {extra}\n  flags = {static} {libs}')
 
-lines.append(f'default {out}/wyr.dll {out}/brenk.dll {out}/wyr_tests.exe {out}/blit_under_wine.exe '
-             f'{out}/theme_under_wine.exe')
+lines.append(f'default {out}/wyr.dll {out}/brenk.dll {out}/wyr_tests.exe {out}/wyr_fuzz.exe '
+             f'{out}/blit_under_wine.exe {out}/theme_under_wine.exe')
 os.makedirs(out, exist_ok=True)
 path = os.path.join(out, 'build.ninja')
 text = '\n'.join(lines) + '\n'

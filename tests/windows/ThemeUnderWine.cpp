@@ -340,7 +340,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Brenk b;
-    check(load(argv[1], b), "brenk.dll loads and both decorated entry points are found", b.fileName);
+    check(load(argv[1], b), "brenk.dll loads and both entry points are found by the names a JVM looks up", b.fileName);
     if (!b.activate) {
         std::printf("%d passed, %d failed\n", gPassed, gFailed);
         return 1;
