@@ -5,8 +5,10 @@
 # scripts/windows/build-agg.sh). Idempotent and quick when everything is present.
 set -euo pipefail
 
+# libagg-dev names the AGG version whose sources are fetched; the JDK gives
+# jni.h; ninja runs the build.
 PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-          wine wine32:i386 wine64 googletest dpkg-dev)
+          wine wine32:i386 wine64 googletest dpkg-dev libagg-dev openjdk-17-jdk-headless ninja-build)
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
