@@ -76,13 +76,17 @@ lines.append(f'build {libgtest}: ar {" ".join(gtest_obj)}')
 
 wyr_sources = sorted(glob.glob(f'{root}/wyr/**/*.cpp', recursive=True))
 wyr_flags = f'{common} -O2 -Werror -isystem {agg}/include'
-# GCC warns on x86-64 mingw that an AVX vector return changes the ABI in the
-# AVX2 kernels, at the closing target pragma and naming no function: every
-# function out of line there takes pointers and integers only (the lane checks
-# that no defined function's mangled name has a vector type).
+# The constant-source AVX2 kernels: on x86-64 mingw at -O2, GCC warns at the
+# closing target pragma, naming no function, that an AVX vector return
+# without AVX changes the ABI. The warning comes from its identical-code
+# folding of equal functions of the AVX2 lane type (it goes with the folding
+# off), whose merged copy is made where the pragma no longer holds: the
+# folding is turned off there, so no such copy exists. The lane also checks
+# that no defined function of the AVX2 objects has a vector type in its
+# mangled name.
 wyr_objs = []
 for src in wyr_sources:
-    extra = ' -Wno-psabi' if src.endswith('Avx2.cpp') else ''
+    extra = ' -fno-ipa-icf' if src.endswith('/ConstantSourceSpansAvx2.cpp') else ''
     wyr_objs += compile_all([src], wyr_flags + extra, 'wyr')
 counter_obj, gdi_obj = compile_all([f'{root}/platform/PerformanceCounter.cpp', f'{root}/platform/Gdi.cpp'], wyr_flags,
                                    'wyr')
