@@ -73,10 +73,12 @@ for arch in "${archs[@]}"; do
     expected="$(python3 "$ROOT/scripts/jni-natives.py" stdcall com.brenk.wyr.internal.WYR "$java_class" |
       awk 'NF == 2 {print "_Java_com_brenk_wyr_internal_WYR_" $1 "@" $2}' | sort)"
     brenk_expected="_Java_com_brenk_internal_win32_Theme_activeTheming@16 _Java_com_brenk_internal_win32_Theme_deactiveTheming@16 "
+    manifest="$ROOT/brenk/brenk.manifest"
   else
     triple=x86_64-w64-mingw32 format=pei-x86-64 wine=/usr/lib/wine/wine64 winearch=win64
     expected="$(python3 "$ROOT/scripts/jni-natives.py" names com.brenk.wyr.internal.WYR "$java_class" | sort)"
     brenk_expected="Java_com_brenk_internal_win32_Theme_activeTheming Java_com_brenk_internal_win32_Theme_deactiveTheming "
+    manifest="$ROOT/brenk/brenk64.manifest"  # amd64 assemblies
   fi
   OBJDUMP=$triple-objdump
 
@@ -128,19 +130,19 @@ for arch in "${archs[@]}"; do
     grep -E -q "\b$f\b" <<< "$imports" || { echo "missing import $f"; false; }
   done
   check $? "brenk.dll imports LoadLibraryA, GetProcAddress, FreeLibrary, GetModuleFileNameW/A"
-  manifest_size="$(stat -c %s "$ROOT/brenk/brenk.manifest")"
+  manifest_size="$(stat -c %s "$manifest")"
   rsrc="$(sed -n '/The .rsrc Resource Directory section/,/^$/p' "$dir/brenk.objdump.txt")"
   types="$(echo "$rsrc" | grep -c 'Type Table')"
   grep -q "Entry: ID: 0x000018," <<< "$rsrc" && grep -q "Entry: ID: 0x000065," <<< "$rsrc" &&
     grep -q "Entry: ID: 0x000409," <<< "$rsrc" && [ "$types" -eq 1 ] && [ "$(echo "$rsrc" | grep -c 'Leaf:')" -eq 1 ] &&
     grep -q "Size: $(printf '0x%06x' "$manifest_size")" <<< "$rsrc"
   check $? "one resource: type 24 (manifest), id 101, language 1033, $manifest_size bytes"
-  python3 - "$dll" "$ROOT/brenk/brenk.manifest" <<'EOF'
+  python3 - "$dll" "$manifest" <<'EOF'
 import sys
 dll, manifest = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
 sys.exit(0 if dll.count(manifest) == 1 else 1)
 EOF
-  check $? "the resource holds brenk.manifest byte for byte"
+  check $? "the resource holds $(basename "$manifest") byte for byte"
 
   # A private, display-less prefix per architecture, kept in the build tree
   # (creating one takes a while); no Mono or Gecko prompts.

@@ -42,7 +42,7 @@ lines = [
     '  description = CXX $out',
     f'rule ar\n  command = rm -f $out && {triple}-ar crs $out $in\n  description = AR $out',
     f'rule link\n  command = {cxx} -o $out $in $flags\n  description = LINK $out',
-    f'rule windres\n  command = cd {root}/brenk && {triple}-windres -O coff brenk.rc -o $out\n'
+    f'rule windres\n  command = cd {root}/brenk && {triple}-windres -O coff $rc -o $out\n'
     '  description = RES $out',
     f'rule natives\n  command = python3 {natives_py} $mode com.brenk.wyr.internal.WYR {java_class} > $out\n'
     '  description = GEN $out',
@@ -98,7 +98,9 @@ brenk_sources = [f'{root}/brenk/{f}.cpp' for f in ('ContextCells', 'ModuleHandle
 brenk_sources += [f'{root}/platform/ModuleLoader.cpp', f'{root}/platform/ActivationContext.cpp']
 brenk_objs = compile_all(brenk_sources, f'{common} -O2 -Werror', 'brenk')
 res = f'{out}/brenk/brenk.res.o'
-lines.append(f'build {res}: windres {root}/brenk/brenk.rc | {root}/brenk/brenk.manifest')
+# A 64-bit process binds only amd64 assemblies: its manifest names those.
+rc, manifest = ('brenk.rc', 'brenk.manifest') if arch == 'x86' else ('brenk64.rc', 'brenk64.manifest')
+lines.append(f'build {res}: windres {root}/brenk/{rc} | {root}/brenk/{manifest}\n  rc = {rc}')
 brenk_def = f'{root}/brenk/brenk.def' if arch == 'x86' else f'{root}/brenk/brenk64.def'
 lines.append(f'build {out}/brenk.dll: link {" ".join(brenk_objs)} {res} {brenk_def}\n  flags = -shared {static} -s')
 

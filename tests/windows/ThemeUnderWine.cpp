@@ -318,6 +318,9 @@ void activationCycle(const Brenk& b, bool unicode, const char* label) {
     DWORD minor = 0;
     const DWORD major = commonControlsMajor(&minor);
     std::printf("# while active the common controls report %lu.%lu\n", major, minor);
+    // The context names assemblies of the process's own architecture: one
+    // naming x86 common controls leaves a 64-bit process with none at all.
+    check(major > 0, "the common controls load while the context is active");
 
     const bool deactivated = b.deactivate(fake.env(), nullptr, cells[0], cells[1]) == JNI_TRUE;
     check(deactivated, "deactiveTheming returns true");
