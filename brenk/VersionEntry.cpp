@@ -4,6 +4,6 @@
 
 #include "jnisupport/Version.h"
 
-extern "C" JNIEXPORT jstring JNICALL Java_com_brenk_wyr_internal_NativeLoader_brenkVersion(JNIEnv* env, jclass) noexcept {
+WYR_VERSION_ENTRY jstring JNICALL Java_com_brenk_wyr_internal_NativeLoader_brenkVersion(JNIEnv* env, jclass) noexcept {
     return env->NewStringUTF(WYR_VERSION);
 }

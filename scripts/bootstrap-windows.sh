@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs what the Windows lane needs: the 32-bit mingw-w64 cross compiler and
-# Wine with its 32-bit half. Idempotent and quick when everything is present.
+# Installs what the Windows lane needs: the mingw-w64 cross compilers for 32-
+# and 64-bit Windows, Wine with both halves, GoogleTest's sources and
+# dpkg-source (AGG is built from Debian's source package by
+# scripts/windows/build-agg.sh). Idempotent and quick when everything is present.
 set -euo pipefail
 
-PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386)
+# libagg-dev names the AGG version whose sources are fetched; the JDK gives
+# jni.h; ninja runs the build.
+PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+          wine wine32:i386 wine64 googletest dpkg-dev libagg-dev openjdk-17-jdk-headless ninja-build)
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"

@@ -7,6 +7,10 @@ one source, what the native side needs to agree with it:
   jni-natives.py stdcall CLASS JAVA   name and stdcall argument bytes (32-bit
                                       Windows), one a line
   jni-natives.py count   CLASS JAVA   how many there are
+  jni-natives.py def32   CLASS JAVA   a module-definition file exporting the
+                                      decorated stdcall names a 32-bit JVM looks
+                                      up (_Name@N = Name@N)
+  jni-natives.py def64   CLASS JAVA   the same for 64-bit Windows (plain names)
   jni-natives.py fuzz    CLASS JAVA   a C++ table calling every one of them with
                                       arguments drawn by parameter name and type
                                       (tests/fuzz)
@@ -73,6 +77,15 @@ def main():
         for _, short, params in methods:
             size = 8 + sum(4 if p.endswith('[]') else STACK.get(p, 4) for p in params)
             print(f'{short} {size}')
+    elif what in ('def32', 'def64'):
+        print('; Generated from ' + path.rsplit('/', 1)[-1] + ' by scripts/jni-natives.py: do not edit.')
+        print('EXPORTS')
+        for _, short, params in methods:
+            if what == 'def32':
+                size = 8 + sum(4 if p.endswith('[]') else STACK.get(p, 4) for p in params)
+                print(f'  _{prefix}{short}@{size} = {prefix}{short}@{size}')
+            else:
+                print(f'  {prefix}{short}')
     elif what == 'header':
         print('// Generated from ' + path.rsplit('/', 1)[-1] + ' by scripts/jni-natives.py: do not edit.')
         print('// Every definition must match its prototype here, or the build fails')
@@ -94,7 +107,7 @@ def main():
             print(f'    X("{short}", {result}{prefix}{short}({args}))) \\')
         print('    /* end */')
     else:
-        sys.exit('usage: jni-natives.py names|header|stdcall|count|fuzz CLASS JAVA-FILE')
+        sys.exit('usage: jni-natives.py names|header|stdcall|count|def32|def64|fuzz CLASS JAVA-FILE')
 
 
 main()

@@ -84,11 +84,19 @@ TEST(DataBuffer, SizesThatDoNotFitGetNoPixels) {
     EXPECT_TRUE(DataBuffer::sizeAllowed(1, 1u << 22));
 }
 
+// Large pages are offered to the kernel on Linux only; elsewhere pixel
+// memory is an ordinary allocation.
 #if defined(__linux__)
+constexpr bool kLargePagePixels = true;
+#else
+constexpr bool kLargePagePixels = false;
+#endif
+
 // Canvas-sized buffers start on a 2 MiB boundary (so whole large pages can
 // back them) and still hold every pixel in the clear colour; small ones are
 // ordinary allocations.
 TEST(DataBuffer, LargeBuffersStartOnALargePageBoundary) {
+    if (!kLargePagePixels) GTEST_SKIP() << "large pages are a Linux allocation";
     for (std::uint32_t side : {724u, 1024u, 1500u}) {
         wyr::DataBuffer b(side, side + 3);
         b.setClearColor(wyr::StraightColor(0x10, 0x20, 0x30, 0xFF));
@@ -100,4 +108,3 @@ TEST(DataBuffer, LargeBuffersStartOnALargePageBoundary) {
         EXPECT_EQ(b.pixels()[n - 1], 0xFF102030u);
     }
 }
-#endif

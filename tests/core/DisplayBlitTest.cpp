@@ -77,7 +77,7 @@ TEST(DisplayBlit, ImageWithoutPixelsOrBadHandlesIsNotDrawn) {
     EXPECT_EQ(dc.dc().lastCall().calls, 0);
     EXPECT_FALSE(c.data()->hasPixels());  // the blit does not allocate
     c.data()->renderingBuffer();
-    for (jint image : {0, c.buffer, c.graphics, c.image + (1 << 20)})
+    for (jint image : {jint(0), c.buffer, c.graphics, c.image + (1 << 20)})
         WYR(SetDIBitsToDevice)(c.env(), nullptr, dc.hdc, image, 0, 0, 10, 10, 0, 0);
     WYR(SetDIBitsToDevice)(c.env(), nullptr, 0, c.image, 0, 0, 10, 10, 0, 0);
     EXPECT_EQ(dc.dc().lastCall().calls, 0);

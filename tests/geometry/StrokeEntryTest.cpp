@@ -116,7 +116,7 @@ TEST(StrokeEntry, UnpinnableArrayLeavesThePenInForce) {
 TEST(StrokeEntry, BadHandlesDoNothing) {
     Canvas c(8, 8);
     std::vector<jfloat> dash{3, 1};
-    for (jint h : {0, 12345, c.image, c.buffer})
+    for (jint h : {jint(0), jint(12345), c.image, c.buffer})
         WYR(setStroke)(c.env(), nullptr, h, 2, 0, 0, 10, c.jni.floats(dash), 0);
     EXPECT_EQ(c.jni.pins(), 0);
     EXPECT_TRUE(c.jni.balanced());

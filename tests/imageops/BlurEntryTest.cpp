@@ -33,7 +33,8 @@ struct BlurCanvas : Canvas {
     std::vector<std::uint32_t> expected(std::vector<jint> region, double sx, double sy, bool exact) {
         auto store = before;
         Region r;
-        if (regionInStore(region.data(), store.data(), store.size(), r)) gaussianBlur(r, sx, sy, exact);
+        const std::vector<int> six(region.begin(), region.end());  // jint is long on Windows
+        if (regionInStore(six.data(), store.data(), store.size(), r)) gaussianBlur(r, sx, sy, exact);
         return store;
     }
 };
@@ -64,7 +65,7 @@ TEST(BlurEntry, BadHandlesBuffersAndRegionsDoNothing) {
     const jint deleted = WYR(createDataBuffer)(c.env(), nullptr, 4, 4, 0);
     WYR(deleteDataBuffer)(c.env(), nullptr, deleted);
     std::vector<jint> whole{0, 0, kW, kH, kW, kH};
-    for (jint h : {0, -1, 12345, deleted, c.image, c.graphics, c.buffer ^ 0x100000}) {
+    for (jint h : {jint(0), jint(-1), jint(12345), deleted, c.image, c.graphics, c.buffer ^ 0x100000}) {
         WYR(gaussianBlur)(c.env(), nullptr, h, c.jni.ints(whole), 3, 3, JNI_FALSE);
     }
     EXPECT_EQ(c.now(), c.before);

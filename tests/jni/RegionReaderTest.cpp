@@ -14,7 +14,7 @@ TEST(RegionReader, ReadsSixIntsAndReleasesAtOnce) {
     std::vector<jint> six{1, 2, 3, 4, 5, 6}, five{1, 2, 3, 4, 5}, seven{7, 6, 5, 4, 3, 2, 1};
     int r[6] = {};
     EXPECT_TRUE(readRegion(jni.env(), jni.ints(six), r));
-    EXPECT_EQ(std::vector<int>(r, r + 6), six);
+    EXPECT_EQ(std::vector<jint>(r, r + 6), six);
     EXPECT_TRUE(readRegion(jni.env(), jni.ints(seven), r));
     EXPECT_EQ(r[5], 2);
     EXPECT_FALSE(readRegion(jni.env(), jni.ints(five), r));

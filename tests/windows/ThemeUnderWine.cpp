@@ -1,4 +1,4 @@
-// Loads the real brenk.dll (32-bit) and checks theme activation against the
+// Loads the real brenk.dll (32- or 64-bit) and checks theme activation against the
 // system's own activation contexts:
 //   theme_under_wine.exe BRENK_DLL [COPY_OF_BRENK_DLL_ON_A_LONG_PATH]
 // The activation-context functions that brenk looks up are watched by
@@ -13,6 +13,14 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+// The names a JVM looks up: decorated with the stdcall argument size on
+// 32-bit Windows, plain on 64-bit.
+#ifdef _WIN64
+#define THEME_ENTRY(name, bytes) "Java_com_brenk_internal_win32_Theme_" name
+#else
+#define THEME_ENTRY(name, bytes) "_Java_com_brenk_internal_win32_Theme_" name "@" bytes
+#endif
 
 namespace {
 
@@ -267,9 +275,9 @@ bool load(const char* path, Brenk& b) {
     b.module = LoadLibraryW(wide.c_str());
     if (!b.module) return false;
     b.activate = reinterpret_cast<Activate>(reinterpret_cast<void (*)()>(
-        GetProcAddress(b.module, "_Java_com_brenk_internal_win32_Theme_activeTheming@16")));
+        GetProcAddress(b.module, THEME_ENTRY("activeTheming", "16"))));
     b.deactivate = reinterpret_cast<Deactivate>(reinterpret_cast<void (*)()>(
-        GetProcAddress(b.module, "_Java_com_brenk_internal_win32_Theme_deactiveTheming@16")));
+        GetProcAddress(b.module, THEME_ENTRY("deactiveTheming", "16"))));
     std::vector<wchar_t> name(40000);
     const DWORD n = GetModuleFileNameW(b.module, name.data(), static_cast<DWORD>(name.size()));
     b.fileName = narrow(std::wstring(name.data(), n).c_str());
@@ -310,6 +318,9 @@ void activationCycle(const Brenk& b, bool unicode, const char* label) {
     DWORD minor = 0;
     const DWORD major = commonControlsMajor(&minor);
     std::printf("# while active the common controls report %lu.%lu\n", major, minor);
+    // The context names assemblies of the process's own architecture: one
+    // naming x86 common controls leaves a 64-bit process with none at all.
+    check(major > 0, "the common controls load while the context is active");
 
     const bool deactivated = b.deactivate(fake.env(), nullptr, cells[0], cells[1]) == JNI_TRUE;
     check(deactivated, "deactiveTheming returns true");
@@ -332,7 +343,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Brenk b;
-    check(load(argv[1], b), "brenk.dll loads and both decorated entry points are found", b.fileName);
+    check(load(argv[1], b), "brenk.dll loads and both entry points are found by the names a JVM looks up", b.fileName);
     if (!b.activate) {
         std::printf("%d passed, %d failed\n", gPassed, gFailed);
         return 1;

@@ -2,6 +2,14 @@
 
 #include <jni.h>
 
+// On Windows the names a JVM looks up (decorated on 32-bit) are exported by
+// the generated .def; dllexport on the prototypes or definitions would add
+// the undecorated-underscore names beside them.
+#ifdef _WIN32
+#undef JNIEXPORT
+#define JNIEXPORT
+#endif
+
 #include "wyr/jni/Handles.h"
 #include "wyr/jni/Natives.h"
 #include "jnisupport/PinnedArrays.h"
@@ -9,7 +17,11 @@
 // Exported name of a native method of com.brenk.wyr.internal.WYR. Its
 // prototype (generated from the Java class) is already declared, so a
 // definition whose types differ from the Java declaration does not compile.
+#ifdef _WIN32
+#define WYR_ENTRY(ret, name) extern "C" ret JNICALL Java_com_brenk_wyr_internal_WYR_##name
+#else
 #define WYR_ENTRY(ret, name) extern "C" JNIEXPORT ret JNICALL Java_com_brenk_wyr_internal_WYR_##name
+#endif
 
 namespace wyr {
 

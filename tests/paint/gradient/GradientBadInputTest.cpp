@@ -77,7 +77,7 @@ TEST(GradientBadInput, ZeroOrUnknownGraphicsDoesNothing) {
     GradientCanvas c(4, 4);
     std::vector<jdouble> geo{0, 0, 1, 0};
     std::vector<jint> st{0}, co{1};
-    for (jint handle : {0, 0x7FFFFFFF, c.buffer}) {
+    for (jint handle : {jint(0), jint(0x7FFFFFFF), c.buffer}) {
         WYR(setGradient)(c.env(), nullptr, handle, 2, 0, c.jni.doubles(geo), c.jni.ints(st), c.jni.ints(co), nullptr);
     }
     EXPECT_EQ(c.currentPaint()->kind(), PAINT_SOLID);

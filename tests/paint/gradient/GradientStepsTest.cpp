@@ -196,10 +196,19 @@ TEST(GradientSteps, LinearKernelsContinueTheLineExactly) {
     }
 }
 
+// The vector form of the focus shape exists on x86-64 only; 32-bit code keeps
+// the scalar one.
+#if defined(__x86_64__)
+constexpr bool kFocusKernelBuilt = true;
+#else
+constexpr bool kFocusKernelBuilt = false;
+#endif
+
 // The focus shape's vector form against its scalar form, for foci from the
 // centre to the edge AGG's guard moves, coordinates near and far (values
 // beyond 2^30 and the clamp take the scalar form inside the kernel).
 TEST(GradientSteps, FocusKernelEqualsTheScalarShape) {
+    if (!kFocusKernelBuilt) GTEST_SKIP() << "the focus kernel is built for x86-64 only";
     if (!cpuHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
     static const IndexTable table;
     std::mt19937 rng(3);

@@ -1,5 +1,6 @@
-/* Machine-dependent JNI definitions for 32-bit Windows, for compiling the
-   libraries with mingw-w64 against the Linux JDK's jni.h. */
+/* Machine-dependent JNI definitions for Windows (32- and 64-bit: long is 32
+   bits on both), for compiling the libraries with mingw-w64 against the Linux
+   JDK's jni.h. */
 #ifndef WYR_WIN32_JNI_MD_H
 #define WYR_WIN32_JNI_MD_H
 

@@ -262,7 +262,7 @@ private:
     [[gnu::always_inline]] void sampleRows(std::uint32_t* out, const int* xs, const int* ys, unsigned n,
                                            const std::uint8_t* const* rowOf, int ylo, const int* colOf = nullptr,
                                            int xlo = 0) noexcept {
-        constexpr bool Clamped = C != Columns::Inside;
+        [[maybe_unused]] constexpr bool Clamped = C != Columns::Inside;  // read by the SSE2 loop only
         auto columns = [&](int xl, int& x0, int& x1) {
             if (C == Columns::Table) {
                 x0 = colOf[xl - xlo], x1 = colOf[xl + 1 - xlo];
