@@ -121,25 +121,28 @@ struct Dying : StateObject {
 
 // The upgrade of a weak reference races the last release on another thread:
 // it either gets a live object (and then keeps it alive until it lets go) or
-// nothing, and never reads the object before it holds a count.
+// nothing, and never reads the object before it holds a count. The upgrader
+// takes and drops holds in a loop, so the main thread's release lands either
+// while it holds one (the upgrader's own release then destroys the object)
+// or between two, inside an upgrade.
 TEST(ImageHold, AnUpgradeRacingTheLastReleaseGetsALiveObjectOrNothing) {
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         auto* object = new Dying;
         object->addRef();
         WeakRef<Dying> weak;
         ASSERT_TRUE(weak.assign(object));
-        std::atomic<bool> go{false};
+        std::atomic<bool> running{false};
         std::thread upgrader([&] {
-            while (!go.load(std::memory_order_acquire)) {
-            }
-            for (int i = 0; i < 4; ++i) {
+            running.store(true, std::memory_order_release);
+            for (;;) {
                 Counted<Dying> held = weak.lock();
                 if (!held) return;
-                EXPECT_EQ(held->mark.load(std::memory_order_relaxed), 0x1111);
+                ASSERT_EQ(held->mark.load(std::memory_order_relaxed), 0x1111);
             }
         });
-        go.store(true, std::memory_order_release);
-        for (int spin = 0; spin < round % 64; ++spin) std::atomic_signal_fence(std::memory_order_seq_cst);
+        while (!running.load(std::memory_order_acquire)) {
+        }
+        for (int spin = 0; spin < round % 97; ++spin) std::atomic_signal_fence(std::memory_order_seq_cst);
         object->release();
         upgrader.join();
         EXPECT_FALSE(weak.lock());
