@@ -14,7 +14,7 @@
 // tall columns at large deviations, and weights at and past their limits.
 //
 //   wyr_fuzz [--seeds FIRST-LAST] [--calls N] [--slow-ms MS] [--awaiting]
-//            [--no-regressions] [--case NAME] [--verbose]
+//            [--no-regressions] [--case NAME] [--list-cases] [--verbose]
 //
 // The regression cases (RegressionCases.h) run first, once per process.
 // --awaiting also runs the cases and generators whose faults are fixed on
@@ -466,11 +466,17 @@ private:
         if (on(kDegenerateTransforms) && n == "setTransform" && chance(0.4)) {
             std::vector<jdouble> m(6);
             const double r = uniform(0, 1);
-            if (r < 0.35) {
+            if (r < 0.3) {
                 // Singular: every point onto one line or one point.
                 m = {0, uniform(-2, 2), 0, 0, uniform(-10, 300), uniform(-10, 300)};
                 if (chance(0.5)) std::swap(m[0], m[1]);
-            } else if (r < 0.7) {
+            } else if (r < 0.5) {
+                // Large and skewed: user coordinates of a few hundred land
+                // hundreds of thousands of pixels away.
+                for (int k = 0; k < 4; ++k) m[std::size_t(k)] = uniform(-600, 600);
+                m[4] = uniform(-300, 300);
+                m[5] = uniform(-300, 300);
+            } else if (r < 0.75) {
                 // Strong skew, nearly singular or huge.
                 const double a = uniform(-500, 500), b = uniform(-500, 500);
                 m = {a, b, a * uniform(0.98, 1.02), b * uniform(0.98, 1.02) + uniform(-10, 10), uniform(-300, 300),
@@ -495,7 +501,9 @@ private:
             if (far_) x1 = farDouble();
             planDoubleArrays_["coords"] = {x1, y1, x2, y2};
         }
-        if (on(kExactLongBlurs) && n == "gaussianBlur" && chance(0.3) && someBuffer(chance(0.6), buffer, sz)) {
+        // Rarely on the widest rows: such a call may take seconds by the
+        // definition of the exact blur, and one in a while finds the class.
+        if (on(kExactLongBlurs) && n == "gaussianBlur" && chance(0.15) && someBuffer(chance(0.015), buffer, sz)) {
             planHandles_[Role::Buffer] = buffer;
             const jint w = sz.w >= sz.h ? sz.w : 1, x = jint(pick(0, w - 1)), len = jint(pick(1, w - x));
             const jint y = jint(pick(0, sz.h - 1));
@@ -605,10 +613,14 @@ int main(int argc, char** argv) {
             regressions = false;
         } else if (a == "--case" && i + 1 < argc) {
             only = argv[++i];
+        } else if (a == "--list-cases") {
+            for (const fuzzcases::Case& c : fuzzcases::cases())
+                std::printf("%s%s\n", c.name, c.awaiting ? " awaiting" : "");
+            return 0;
         } else {
             std::fprintf(stderr,
                          "usage: wyr_fuzz [--seeds FIRST-LAST] [--calls N] [--slow-ms MS] [--awaiting] "
-                         "[--no-regressions] [--case NAME] [--verbose]\n");
+                         "[--no-regressions] [--case NAME] [--list-cases] [--verbose]\n");
             return 2;
         }
     }
