@@ -14,10 +14,14 @@
 # calls per second (all processes together, and per process) and the slowest
 # calls of each part. Exit status 1 when any seed or case failed.
 #
-#   bash scripts/fuzz-campaign.sh [--awaiting] [--skip-build] [--only asan|plain]
+#   bash scripts/fuzz-campaign.sh [--awaiting] [--generators NAMES]
+#                                 [--skip-build] [--only asan|plain]
 #
 # --awaiting adds the regression cases and generators whose faults are fixed
-# on other branches (see tests/fuzz/CallFuzzer.cpp). Environment: PROCS
+# on other branches (see tests/fuzz/CallFuzzer.cpp); --generators NAMES runs
+# only those generator classes (comma separated, or all / none). A sanitizer
+# report ends its seed, so a frequent class can hide a rarer one: a campaign
+# per class finds both. Environment: PROCS
 # (default: half the cores, at most 8), ASAN_CALLS, PLAIN_CALLS,
 # CALLS_PER_SEED_ASAN (default 50000), CALLS_PER_SEED_PLAIN (100000),
 # SEED_BASE (default 1000: the first seed), ASAN_SLOW_MS (10000),
@@ -28,14 +32,16 @@ set -uo pipefail
 source "$(dirname "$0")/env.sh"
 
 awaiting=""
+generators=()
 build=1
 only=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --awaiting) awaiting="--awaiting" ;;
+    --generators) generators=(--generators "$2"); shift ;;
     --skip-build) build=0 ;;
     --only) only="$2"; shift ;;
-    *) echo "usage: fuzz-campaign.sh [--awaiting] [--skip-build] [--only asan|plain]" >&2; exit 2 ;;
+    *) echo "usage: fuzz-campaign.sh [--awaiting] [--generators NAMES] [--skip-build] [--only asan|plain]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -72,7 +78,7 @@ worker() {  # name binary worker calls-per-seed seeds slow-ms
     seed=$((SEED_BASE + k))
     log="$OUT/$name-seed-$seed.log"
     timeout "$SEED_TIMEOUT" "$bin" --seeds "$seed-$seed" --calls "$per" --slow-ms "$slow" --no-regressions \
-      $awaiting >"$log" 2>&1
+      $awaiting "${generators[@]}" >"$log" 2>&1
     rc=$?
     echo "$seed $rc" >>"$OUT/$name-worker-$w.done"
   done

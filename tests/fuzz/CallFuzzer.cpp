@@ -14,12 +14,14 @@
 // tall columns at large deviations, and weights at and past their limits.
 //
 //   wyr_fuzz [--seeds FIRST-LAST] [--calls N] [--slow-ms MS] [--awaiting]
-//            [--no-regressions] [--case NAME] [--list-cases] [--verbose]
+//            [--no-regressions] [--case NAME] [--list-cases]
+//            [--generators NAME,NAME,...|all|none] [--verbose]
 //
 // The regression cases (RegressionCases.h) run first, once per process.
 // --awaiting also runs the cases and generators whose faults are fixed on
 // other branches (see kGenerators and RegressionCases.h); --case NAME runs
-// only the cases whose name contains NAME (awaiting or not).
+// only the cases whose name contains NAME (awaiting or not); --generators
+// replaces the default set of generator classes (kGenerators' names).
 //
 // Fails (exit 1) when a call takes longer than --slow-ms, when pins and
 // releases do not balance or a JNI call is made while an array is pinned, or
@@ -596,6 +598,7 @@ int main(int argc, char** argv) {
     double slowLimitMs = 2000;
     bool verbose = false, awaiting = false, regressions = true;
     std::string only;  // run just the regression cases whose name contains this
+    std::string chosen;  // generator names, comma separated (replaces the default set)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--seeds" && i + 1 < argc) {
@@ -613,6 +616,8 @@ int main(int argc, char** argv) {
             regressions = false;
         } else if (a == "--case" && i + 1 < argc) {
             only = argv[++i];
+        } else if (a == "--generators" && i + 1 < argc) {
+            chosen = argv[++i];
         } else if (a == "--list-cases") {
             for (const fuzzcases::Case& c : fuzzcases::cases())
                 std::printf("%s%s\n", c.name, c.awaiting ? " awaiting" : "");
@@ -620,11 +625,24 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: wyr_fuzz [--seeds FIRST-LAST] [--calls N] [--slow-ms MS] [--awaiting] "
-                         "[--no-regressions] [--case NAME] [--list-cases] [--verbose]\n");
+                         "[--no-regressions] [--case NAME] [--list-cases] "
+                         "[--generators NAMES] [--verbose]\n");
             return 2;
         }
     }
-    const unsigned generators = generatorMask(awaiting);
+    unsigned generators = generatorMask(awaiting);
+    if (!chosen.empty()) {
+        generators = 0;
+        const std::string list = "," + chosen + ",";
+        for (const auto& g : kGenerators)
+            if (list.find("," + std::string(g.name) + ",") != std::string::npos || chosen == "all") generators |= g.bit;
+        if (chosen != "none" && generators == 0) {
+            std::fprintf(stderr, "wyr_fuzz: no generator named in '%s'; names:", chosen.c_str());
+            for (const auto& g : kGenerators) std::fprintf(stderr, " %s", g.name);
+            std::fprintf(stderr, " (or all, none)\n");
+            return 2;
+        }
+    }
 
     bool failed = false;
     if (regressions) {
