@@ -59,8 +59,10 @@ SEED_TIMEOUT="${SEED_TIMEOUT:-900}"
 OUT="${OUT:-$ROOT/out/fuzz-campaign/$(date -u +%Y%m%d-%H%M%S)}"
 mkdir -p "$OUT"
 
-export ASAN_OPTIONS=detect_leaks=1
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# abort_on_error: a report ends in SIGABRT, on which the fuzzer prints the
+# seed, call and number of calls done.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:abort_on_error=1
 
 if [ "$build" = 1 ]; then
   WYR_BUILD_TARGET=wyr_fuzz build_native "$ROOT/build" || exit 1
@@ -90,13 +92,16 @@ summarise() {  # name seconds
   /usr/bin/python3 - "$OUT" "$name" "$seconds" "$PROCS" <<'EOF'
 import glob, os, re, sys
 out, name, seconds, procs = sys.argv[1], sys.argv[2], float(sys.argv[3]), int(sys.argv[4])
-calls = 0; busy = 0.0; slow = []; failed = []; finished = 0
+calls = 0; busy = 0.0; slow = []; failed = []; finished = 0; stopped_calls = 0
 for path in sorted(glob.glob(os.path.join(out, name + '-seed-*.log'))):
     seed = re.search(r'seed-(\d+)\.log', path).group(1)
     text = open(path, errors='replace').read()
     m = re.search(r'(\d+) calls in ([\d.]+) s', text)
     if m:
         calls += int(m.group(1)); busy += float(m.group(2)); finished += 1
+    stop = re.search(r'stopped in seed \d+ at call (\d+) \((\S+)\) after (\d+) calls', text)
+    if stop:
+        stopped_calls += int(stop.group(3))
     for s in re.finditer(r'^\s+([\d.]+) ms\s+(\S+) \(seed (\d+), call (\d+)\)', text, re.M):
         slow.append((float(s.group(1)), s.group(2), s.group(3), s.group(4)))
     first = None
@@ -105,9 +110,14 @@ for path in sorted(glob.glob(os.path.join(out, name + '-seed-*.log'))):
                 or ' took ' in line or 'pins ' in line):
             first = line.strip(); break
     if first or not m:
-        failed.append((seed, first or 'no summary (hang, timeout or crash): see ' + os.path.basename(path)))
-print(f'{name}: {calls} calls in seeds that finished ({finished} seeds), {seconds:.0f} s wall over {procs} processes: '
-      f'{calls / max(seconds, 1e-9):.0f} calls/s together, {calls / max(busy, 1e-9):.0f} calls/s per process')
+        why = first or 'no summary (hang, timeout or crash): see ' + os.path.basename(path)
+        if stop:
+            why = f'call {stop.group(1)} ({stop.group(2)}): ' + why
+        failed.append((seed, why))
+print(f'{name}: {calls + stopped_calls} calls ({calls} in {finished} seeds that finished, {stopped_calls} before a '
+      f'sanitizer stopped a seed), {seconds:.0f} s wall over {procs} processes: '
+      f'{(calls + stopped_calls) / max(seconds, 1e-9):.0f} calls/s together; '
+      f'{calls / max(busy, 1e-9):.0f} calls/s per process in the finished seeds')
 print(f'{name}: slowest calls')
 for ms, call, seed, idx in sorted(slow, reverse=True)[:10]:
     print(f'  {ms:10.2f} ms  {call} (seed {seed}, call {idx})')

@@ -11,7 +11,8 @@
 // widest targets (2^22 x 1 and 1 x 2^22) with far and huge coordinates, dense
 // and tiny dashes and thick pens under singular and skewed transforms,
 // inverted clip rectangles, exact blurs with large deviations on long rows,
-// tall columns at large deviations, and weights at and past their limits.
+// tall columns at large deviations, weights at and past their limits, and
+// short paths with closes between their segments.
 //
 //   wyr_fuzz [--seeds FIRST-LAST] [--calls N] [--slow-ms MS] [--awaiting]
 //            [--no-regressions] [--case NAME] [--list-cases]
@@ -30,8 +31,11 @@
 // saw.
 #include <jni.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -76,6 +80,7 @@ enum Generator : unsigned {
     kExactLongBlurs = 1u << 6,   // exact blurs, large deviations, long rows
     kTallColumnBlurs = 1u << 7,  // box blurs of narrow, tall regions at large deviations
     kWeightLimits = 1u << 8,     // weights at and past their limits
+    kShortPaths = 1u << 9,       // a few segments with closes between them, counts that match
 };
 struct GeneratorInfo {
     Generator bit;
@@ -87,7 +92,7 @@ const GeneratorInfo kGenerators[] = {
     {kFarCoordinates, "far-coordinates", true},      {kDenseDashes, "dense-dashes", true},
     {kDegenerateTransforms, "degenerate-transforms", true}, {kInvertedClips, "inverted-clips", true},
     {kExactLongBlurs, "exact-long-blurs", true},     {kTallColumnBlurs, "tall-column-blurs", false},
-    {kWeightLimits, "weight-limits", false},
+    {kWeightLimits, "weight-limits", false},         {kShortPaths, "short-paths", true},
 };
 
 unsigned generatorMask(bool awaiting) {
@@ -119,14 +124,24 @@ public:
         planIntArrays_.clear();
         planDoubleArrays_.clear();
         planFloatArrays_.clear();
+        planByteArrays_.clear();
         planNull_.clear();
         far_ = on(kFarCoordinates) && chance(0.25);
+        planned_ = false;
+        if (focusLeft_ > 0) --focusLeft_;
         plan(name);
         if (chance(0.002)) jni_->failPin(int(pick(0, 3)));
     }
     // Keeps the pools in step with what the call created or deleted.
     void end() {
         const std::string n = name_;
+        // The context a generator just set up draws the next calls more
+        // often, so that a skewed transform, an inverted clip and a dense
+        // dash pattern meet on one context.
+        if (planned_ && picked_.count(Role::Graphics)) {
+            focus_ = picked_[Role::Graphics];
+            focusLeft_ = 40;
+        }
         if (n == "deleteDataBuffer") retire(Role::Buffer);
         if (n == "deleteNativeImage") retire(Role::Image);
         if (n == "deleteGraphics") retire(Role::Graphics);
@@ -233,6 +248,8 @@ public:
     jbyteArray array_byte(const char* name) {
         const std::string n = name;
         if (planNull_.count(n)) return nullptr;
+        if (auto it = planByteArrays_.find(n); it != planByteArrays_.end())
+            return static_cast<jbyteArray>(jni_->array(bytes_.emplace_back(it->second)));
         const std::size_t len = length(n == "types" ? 12 : n == "data" || n == "pixels" ? 4096 : 256);
         if (len == kNull) return nullptr;
         auto& v = bytes_.emplace_back(len);
@@ -250,6 +267,16 @@ public:
         auto& v = shorts_.emplace_back(len);
         for (auto& e : v) e = jshort(rng_());
         return static_cast<jshortArray>(jni_->array(v));
+    }
+
+    // The next call a generator asked for, if any: the rest of a sequence
+    // on the same context (a transform, then a clip, then a path).
+    const char* queued() {
+        if (queue_.empty()) return nullptr;
+        const char* n = queue_.front();
+        queue_.pop_front();
+        inQueue_ = true;
+        return n;
     }
 
     void endStorage() { storage_.clear(); }
@@ -348,6 +375,10 @@ private:
             picked_[r] = it->second;
             return it->second;
         }
+        if (r == Role::Graphics && focusLeft_ > 0 && live(r, focus_) && chance(0.6)) {
+            picked_[r] = focus_;
+            return focus_;
+        }
         auto& pool = live_[r];
         if (!pool.empty() && chance(0.88)) {
             const jint h = pool[std::size_t(pick(0, long(pool.size()) - 1))];
@@ -435,6 +466,10 @@ private:
     void plan(const std::string& n) {
         jint g = 0, image = 0, buffer = 0;
         Size sz;
+        // A queued call keeps to the context the sequence began on.
+        const bool followUp = inQueue_;
+        inQueue_ = false;
+        if (followUp && live(Role::Graphics, focus_)) planHandles_[Role::Graphics] = focus_;
         if (on(kWideTargets) && n == "createDataBuffer" && wideBuffers() < 2 && chance(0.03)) {
             const bool row = chance(0.5);
             planInts_["width"] = row ? (1 << 22) : 1;
@@ -446,7 +481,12 @@ private:
             planHandles_[Role::Graphics] = g;
             planHandles_[Role::Image] = image;
             if (n == "setLinePattern" && chance(0.5)) planDoubles_["value1"] = far_ ? farDouble() : uniform(-300, 300);
-        } else if (on(kWideTargets) && isDrawing(n) && chance(0.3) && someTarget(true, g, image, sz)) {
+            planned_ = n != "drawImage";
+            if (n == "setLinePattern" && chance(0.5)) {
+                static const char* const draws[] = {"drawPolyline", "drawPolygon", "drawPath", "drawLine", "drawRect"};
+                queue_.push_back(draws[pick(0, 4)]);
+            }
+        } else if (!followUp && on(kWideTargets) && isDrawing(n) && chance(0.3) && someTarget(true, g, image, sz)) {
             planHandles_[Role::Graphics] = g;
         }
         if (on(kDenseDashes) && n == "setStroke" && chance(0.5)) {
@@ -464,15 +504,21 @@ private:
             static const float widths[] = {-397, 397, 3.0895548f, 0.25f, 60, -60, 1000};
             planFloats_["width"] = widths[pick(0, 6)];
             planFloats_["dashPhase"] = float(uniform(0, 2));
+            planned_ = true;
+            if (chance(0.5)) {
+                static const char* const draws[] = {"drawLine", "drawPolygon", "drawPath", "drawRect", "drawOval"};
+                if (on(kDegenerateTransforms) && chance(0.5)) queue_.push_back("setTransform");
+                queue_.push_back(draws[pick(0, 4)]);
+            }
         }
-        if (on(kDegenerateTransforms) && n == "setTransform" && chance(0.4)) {
+        if (on(kDegenerateTransforms) && n == "setTransform" && (followUp || chance(0.4))) {
             std::vector<jdouble> m(6);
             const double r = uniform(0, 1);
-            if (r < 0.3) {
+            if (r < 0.25) {
                 // Singular: every point onto one line or one point.
                 m = {0, uniform(-2, 2), 0, 0, uniform(-10, 300), uniform(-10, 300)};
                 if (chance(0.5)) std::swap(m[0], m[1]);
-            } else if (r < 0.5) {
+            } else if (r < 0.55) {
                 // Large and skewed: user coordinates of a few hundred land
                 // hundreds of thousands of pixels away.
                 for (int k = 0; k < 4; ++k) m[std::size_t(k)] = uniform(-600, 600);
@@ -490,8 +536,30 @@ private:
                 m[std::size_t(k)] = uniform(-1e-9, 1e-9);
             }
             planDoubleArrays_["matrix"] = m;
+            planned_ = true;
+            if (chance(0.5)) queue_.insert(queue_.end(), {"setClip", "drawPath"});
         }
-        if (on(kInvertedClips) && n == "setClip" && chance(0.4)) {
+        if (on(kShortPaths) && n == "drawPath" && (followUp || chance(0.4))) {
+            // Segment types that match their count and coordinates, with
+            // closes between them (a line after a close starts again from
+            // the contour's first point), and every flag combination.
+            const int count = int(pick(1, 6));
+            std::vector<jbyte> types;
+            std::vector<jdouble> coords;
+            static const int used[] = {2, 2, 4, 6, 0};
+            const bool emptyContour = chance(0.4);  // move, close, then segments
+            for (int k = 0; k < count; ++k) {
+                int t = k == 0 && chance(0.8) ? 0 : chance(0.35) ? 4 : int(pick(0, 3));
+                if (emptyContour && k == 1) t = 4;
+                types.push_back(jbyte(t));
+                for (int c = 0; c < used[t]; ++c) coords.push_back(chance(0.9) ? uniform(-100, 500) : farDouble());
+            }
+            planInts_["count"] = count;
+            planByteArrays_["types"] = types;
+            planDoubleArrays_["coords"] = coords;
+            planInts_["flags"] = jint(pick(0, 0x7F));
+        }
+        if (on(kInvertedClips) && n == "setClip" && (followUp || chance(0.4))) {
             planInts_["count"] = 4;
             planNull_.insert("types");
             double x1 = uniform(-100, 400), y1 = uniform(-100, 400), x2 = uniform(-100, 400), y2 = uniform(-100, 400);
@@ -502,6 +570,7 @@ private:
             }
             if (far_) x1 = farDouble();
             planDoubleArrays_["coords"] = {x1, y1, x2, y2};
+            planned_ = true;
         }
         // Rarely on the widest rows: such a call may take seconds by the
         // definition of the exact blur, and one in a while finds the class.
@@ -548,6 +617,11 @@ private:
     std::unique_ptr<wyrtest::FakeJni> jni_;
     unsigned gen_;
     bool far_ = false;
+    bool planned_ = false;  // a generator shaped this call
+    std::deque<const char*> queue_;  // calls a generator asked for next
+    bool inQueue_ = false;  // this call is one of them
+    jint focus_ = 0;
+    int focusLeft_ = 0;
     jint lastWidth_ = 0, lastHeight_ = 0;
     std::map<jint, Size> sizeOf_;   // buffer -> the size it was created with
     std::map<jint, jint> bufferOf_;  // image -> buffer
@@ -559,6 +633,7 @@ private:
     std::map<std::string, std::vector<jint>> planIntArrays_;
     std::map<std::string, std::vector<jdouble>> planDoubleArrays_;
     std::map<std::string, std::vector<jfloat>> planFloatArrays_;
+    std::map<std::string, std::vector<jbyte>> planByteArrays_;
     std::set<std::string> planNull_;
     const char* name_ = "";
     std::map<Role, std::vector<jint>> live_;
@@ -582,6 +657,24 @@ const Call kCalls[] = {WYR_FUZZ_CALLS(WYR_FUZZ_ENTRY)};
 #undef WYR_FUZZ_ENTRY
 constexpr int kCallCount = int(sizeof(kCalls) / sizeof(kCalls[0]));
 static_assert(kCallCount == wyr::kEntryPointCount, "every entry point is fuzzed");
+
+// Where the run is, for the line printed when it aborts: a sanitizer
+// report with abort_on_error=1 (the campaign sets it) or a crash.
+struct Progress {
+    unsigned seed = 0;
+    long index = -1;
+    const char* name = "";
+    long total = 0;
+} progress;
+
+extern "C" void reportStop(int sig) {
+    char line[256];
+    const int n = std::snprintf(line, sizeof line, "wyr_fuzz: stopped in seed %u at call %ld (%s) after %ld calls\n",
+                                progress.seed, progress.index, progress.name, progress.total);
+    if (n > 0) (void)!write(2, line, std::size_t(std::min(n, int(sizeof line) - 1)));
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
 
 struct Slow {
     double ms;
@@ -630,6 +723,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    std::signal(SIGABRT, reportStop);
+    std::signal(SIGSEGV, reportStop);
     unsigned generators = generatorMask(awaiting);
     if (!chosen.empty()) {
         generators = 0;
@@ -654,6 +749,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             if (verbose) std::fprintf(stderr, "regression %s\n", c.name);
+            progress.name = c.name;
             std::string failure;
             double slowestMs = 0;
             const char* slowest = "";
@@ -690,7 +786,11 @@ int main(int argc, char** argv) {
         }
         for (long i = 0; i < calls; ++i) {
             int k;
-            if (f.liveCount() < 6 && f.chance(0.5)) {
+            if (const char* next = f.queued()) {
+                k = 0;
+                while (k < kCallCount && std::strcmp(kCalls[k].name, next) != 0) ++k;
+                if (k == kCallCount) continue;
+            } else if (f.liveCount() < 6 && f.chance(0.5)) {
                 k = creators[f.pick(0, 2)];
             } else {
                 k = int(f.pick(0, kCallCount - 1));
@@ -699,6 +799,7 @@ int main(int argc, char** argv) {
             if (f.liveCount() > 40 && std::strncmp(kCalls[k].name, "create", 6) == 0) continue;
             const Call& c = kCalls[k];
             if (verbose) std::fprintf(stderr, "%u:%ld %s\n", seed, i, c.name);
+            progress = Progress{seed, i, c.name, total};
             f.begin(c.name);
             const auto t0 = Clock::now();
             c.run(f);
