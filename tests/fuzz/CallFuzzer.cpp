@@ -795,8 +795,12 @@ int main(int argc, char** argv) {
             } else {
                 k = int(f.pick(0, kCallCount - 1));
             }
-            // Keep the number of live objects bounded.
-            if (f.liveCount() > 40 && std::strncmp(kCalls[k].name, "create", 6) == 0) continue;
+            // Keep the number of live objects bounded (a skipped call does
+            // not count towards --calls).
+            if (f.liveCount() > 40 && std::strncmp(kCalls[k].name, "create", 6) == 0) {
+                --i;
+                continue;
+            }
             const Call& c = kCalls[k];
             if (verbose) std::fprintf(stderr, "%u:%ld %s\n", seed, i, c.name);
             progress = Progress{seed, i, c.name, total};
