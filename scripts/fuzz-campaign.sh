@@ -4,13 +4,16 @@
 #
 #   1. the regression cases, once per build;
 #   2. at least ASAN_CALLS (default 2,000,000) random calls against the
-#      AddressSanitizer + UBSan build, seeds spread over PROCS processes;
+#      AddressSanitizer + UBSan build, seeds spread over PROCS processes (a
+#      seed that a report stops early counts the calls it made, and more seeds
+#      run until the calls are made);
 #   3. PLAIN_CALLS (default 10,000,000) random calls against the plain build,
 #      where every call must finish within PLAIN_SLOW_MS (default 1000).
 #
 # Each seed runs in its own process, so a sanitizer report, a slow call or a
 # hang (SEED_TIMEOUT seconds) stops only that seed: the campaign goes on and
-# lists every failing seed with its first report at the end. Prints the calls,
+# lists every failing seed with its first report (and the call that made it)
+# and its first slow call at the end. Prints the calls,
 # calls per second (all processes together, and per process) and the slowest
 # calls of each part. Exit status 1 when any seed or case failed.
 #
@@ -71,18 +74,21 @@ fi
 
 status=0
 
-# One process's share: seeds worker, worker + PROCS, ... until its calls are
-# done. Writes one log per seed and a line per seed to its summary.
-worker() {  # name binary worker calls-per-seed seeds slow-ms
-  local name="$1" bin="$2" w="$3" per="$4" seeds="$5" slow="$6"
-  local k seed log rc
-  for ((k = w; k < seeds; k += PROCS)); do
+# One process's share of the calls: seeds worker, worker + PROCS, ... until
+# it has made its share (a seed a sanitizer stopped counts the calls it made
+# before; at most four times the planned seeds, in case seeds hang). One log
+# per seed.
+worker() {  # name binary worker calls-per-seed share slow-ms
+  local name="$1" bin="$2" w="$3" per="$4" share="$5" slow="$6"
+  local k=$w made=0 n=0 seed log limit=$(( 4 * (share / per + 1) * PROCS ))
+  while [ "$made" -lt "$share" ] && [ "$k" -lt "$limit" ]; do
     seed=$((SEED_BASE + k))
     log="$OUT/$name-seed-$seed.log"
     timeout "$SEED_TIMEOUT" "$bin" --seeds "$seed-$seed" --calls "$per" --slow-ms "$slow" --no-regressions \
       $awaiting "${generators[@]}" >"$log" 2>&1
-    rc=$?
-    echo "$seed $rc" >>"$OUT/$name-worker-$w.done"
+    n=$(grep -oE '[0-9]+ calls in [0-9.]+ s|after [0-9]+ calls' "$log" | grep -oE '[0-9]+' | head -1)
+    made=$((made + ${n:-0}))
+    k=$((k + PROCS))
   done
 }
 
@@ -104,16 +110,18 @@ for path in sorted(glob.glob(os.path.join(out, name + '-seed-*.log'))):
         stopped_calls += int(stop.group(3))
     for s in re.finditer(r'^\s+([\d.]+) ms\s+(\S+) \(seed (\d+), call (\d+)\)', text, re.M):
         slow.append((float(s.group(1)), s.group(2), s.group(3), s.group(4)))
-    first = None
-    for line in text.splitlines():
-        if ('runtime error' in line or 'ERROR: AddressSanitizer' in line or 'ERROR: LeakSanitizer' in line
-                or ' took ' in line or 'pins ' in line):
-            first = line.strip(); break
-    if first or not m:
-        why = first or 'no summary (hang, timeout or crash): see ' + os.path.basename(path)
-        if stop:
-            why = f'call {stop.group(1)} ({stop.group(2)}): ' + why
-        failed.append((seed, why))
+    report = next((l.strip() for l in text.splitlines() if 'runtime error' in l or 'ERROR: AddressSanitizer' in l
+                   or 'ERROR: LeakSanitizer' in l or 'pins ' in l), None)
+    slowlines = [l.strip() for l in text.splitlines() if ' took ' in l and l.startswith('seed ')]
+    if report or slowlines or not m:
+        parts = []
+        if report:
+            parts.append((f'call {stop.group(1)} ({stop.group(2)}): ' if stop else '') + report)
+        elif not m:
+            parts.append('no summary (hang, timeout or crash): see ' + os.path.basename(path))
+        if slowlines:
+            parts.append('slow: ' + slowlines[0] + (f' (+{len(slowlines) - 1} more)' if len(slowlines) > 1 else ''))
+        failed.append((seed, '; '.join(parts)))
 print(f'{name}: {calls + stopped_calls} calls ({calls} in {finished} seeds that finished, {stopped_calls} before a '
       f'sanitizer stopped a seed), {seconds:.0f} s wall over {procs} processes: '
       f'{(calls + stopped_calls) / max(seconds, 1e-9):.0f} calls/s together; '
@@ -130,8 +138,8 @@ EOF
 
 part() {  # name binary total per slow
   local name="$1" bin="$2" total="$3" per="$4" slow="$5"
-  local seeds=$(( (total + per - 1) / per ))
-  echo "== $name: $total calls as $seeds seeds of $per from seed $SEED_BASE, $PROCS processes, slow limit $slow ms"
+  local share=$(( (total + PROCS - 1) / PROCS ))
+  echo "== $name: at least $total calls in seeds of $per from seed $SEED_BASE, $PROCS processes, slow limit $slow ms"
   echo "== $name: regression cases (each in its own process)"
   local c flag
   while read -r c flag; do
@@ -143,9 +151,8 @@ part() {  # name binary total per slow
       echo "  $c: FAILED: $(grep -m1 -E 'runtime error|ERROR|took|gives|raised|balance' "$OUT/$name-case-$c.log")"
     fi
   done < <("$bin" --list-cases)
-  rm -f "$OUT/$name"-worker-*.done
   local start=$SECONDS w
-  for ((w = 0; w < PROCS; ++w)); do worker "$name" "$bin" "$w" "$per" "$seeds" "$slow" & done
+  for ((w = 0; w < PROCS; ++w)); do worker "$name" "$bin" "$w" "$per" "$share" "$slow" & done
   wait
   summarise "$name" $((SECONDS - start)) | tee "$OUT/$name-summary.txt"
   [ "${PIPESTATUS[0]}" = 0 ] || status=1
