@@ -152,7 +152,8 @@ part() {  # name binary total per slow
     fi
   done < <("$bin" --list-cases)
   local start=$SECONDS w
-  for ((w = 0; w < PROCS; ++w)); do worker "$name" "$bin" "$w" "$per" "$share" "$slow" & done
+  # (the workers' own stderr would only repeat "Aborted" for each stopped seed)
+  for ((w = 0; w < PROCS; ++w)); do worker "$name" "$bin" "$w" "$per" "$share" "$slow" 2>/dev/null & done
   wait
   summarise "$name" $((SECONDS - start)) | tee "$OUT/$name-summary.txt"
   [ "${PIPESTATUS[0]}" = 0 ] || status=1
