@@ -25,9 +25,11 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$ROOT/build-asan" -j "$JOBS" --output-on-failure
 
 lane "call fuzzer (fixed seeds) under AddressSanitizer + UBSan"
-# A call running for seconds fails the run, as does a hang, crash or
-# sanitizer report. Longer runs: build-asan/tests/wyr_fuzz --seeds 1-100
-# --calls 100000
+# A short smoke run: the regression cases first, then random calls. A call
+# running for seconds fails the run, as does a hang, crash, sanitizer report
+# or a regression case's wrong bytes. The long campaign (millions of calls,
+# run by hand before stopping work on drawing code) is
+# scripts/fuzz-campaign.sh.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   "$ROOT/build-asan/tests/wyr_fuzz" --seeds 1-4 --calls 15000 --slow-ms 20000
 lane "call fuzzer (fixed seeds), plain build"

@@ -10,6 +10,7 @@
 #include "support/Spine.h"
 #include "wyr/state/Graphics.h"
 #include "wyr/core/NativeImage.h"
+#include "wyr/core/StateObject.h"
 
 using namespace wyr;
 using namespace wyrtest;
@@ -70,3 +71,80 @@ TEST(ImageHold, AHeldImageOutlivesItsDeleteAndAGoneOneCanNotBeHeld) {
 }
 
 }  // namespace
+
+// Many short rounds rather than a few long ones: each round deletes the image
+// and its buffer at another moment of a cubic being filled and stroked, so
+// the last release lands inside a weak reference's upgrade in some rounds.
+TEST(ImageHold, DeletingTheImageDuringACubicFillAndStrokeManyShortRounds) {
+    std::vector<jbyte> types{0, 3, 3, 4};
+    std::vector<jdouble> coords{4, 4, 70, -10, -20, 80, 60, 60, 90, 10, 0, 30, 4, 4};
+    for (int round = 0; round < 300; ++round) {
+        FakeJni main;
+        const jint buffer = WYR(createDataBuffer)(main.env(), nullptr, 64, 64, 0);
+        const jint image = WYR(createNativeImage)(main.env(), nullptr, buffer);
+        const jint graphics = WYR(createGraphics)(main.env(), nullptr, image);
+        ASSERT_NE(graphics, 0);
+        std::atomic<int> drawn{0};
+        std::thread drawer([&] {
+            FakeJni jni;
+            WYR(setStroke)(jni.env(), nullptr, graphics, 2.5f, 1, 1, 10.0f, nullptr, 0.0f);
+            for (int i = 0; i < 200; ++i) {
+                WYR(drawPath)(jni.env(), nullptr, graphics, jint(types.size()), jni.bytes(types), jni.doubles(coords),
+                              JNI_TRUE, 0x23);
+                drawn.fetch_add(1, std::memory_order_release);
+                // Once it is gone the rest of the round only exercises the
+                // empty reference.
+                if (graphicsFrom(graphics)->image() == nullptr && i > 8) break;
+            }
+        });
+        // From before the first draw to a few draws in, varying per round.
+        while (drawn.load(std::memory_order_acquire) < round % 4) std::this_thread::yield();
+        for (int spin = 0; spin < (round * 7919) % 20000; ++spin) std::atomic_signal_fence(std::memory_order_seq_cst);
+        WYR(deleteNativeImage)(main.env(), nullptr, image);
+        WYR(deleteDataBuffer)(main.env(), nullptr, buffer);
+        drawer.join();
+        EXPECT_EQ(graphicsFrom(graphics)->image(), nullptr);
+        WYR(deleteGraphics)(main.env(), nullptr, graphics);
+    }
+}
+
+namespace {
+
+// Scribbles over itself when destroyed, so that an upgrade that went through
+// on a dying object would see the mark (and the sanitizers the access).
+struct Dying : StateObject {
+    ~Dying() override { mark.store(0xDEAD, std::memory_order_relaxed); }
+    std::atomic<int> mark{0x1111};
+};
+
+}  // namespace
+
+// The upgrade of a weak reference races the last release on another thread:
+// it either gets a live object (and then keeps it alive until it lets go) or
+// nothing, and never reads the object before it holds a count. The upgrader
+// takes and drops holds in a loop, so the main thread's release lands either
+// while it holds one (the upgrader's own release then destroys the object)
+// or between two, inside an upgrade.
+TEST(ImageHold, AnUpgradeRacingTheLastReleaseGetsALiveObjectOrNothing) {
+    for (int round = 0; round < 3000; ++round) {
+        auto* object = new Dying;
+        object->addRef();
+        WeakRef<Dying> weak;
+        ASSERT_TRUE(weak.assign(object));
+        std::atomic<bool> running{false};
+        std::thread upgrader([&] {
+            running.store(true, std::memory_order_release);
+            for (;;) {
+                Counted<Dying> held = weak.lock();
+                if (!held) return;
+                ASSERT_EQ(held->mark.load(std::memory_order_relaxed), 0x1111);
+            }
+        });
+        while (!running.load(std::memory_order_acquire)) {
+        }
+        for (int spin = 0; spin < round % 97; ++spin) std::atomic_signal_fence(std::memory_order_seq_cst);
+        object->release();
+        upgrader.join();
+        EXPECT_FALSE(weak.lock());
+    }
+}

@@ -54,3 +54,39 @@ TEST(StateObject, ReassigningAWeakRefSwitchesTargets) {
     q->release();
     EXPECT_EQ(destroyed, 2);
 }
+
+namespace {
+// Out of line, so that the compiler does not take a later release or
+// upgrade for a use after this possible delete.
+[[gnu::noinline]] void letGo(StateObject* o) { o->release(); }
+[[gnu::noinline]] void destroy(StateObject* o) { delete o; }
+}  // namespace
+
+// An upgrade holds the object like any count; one that was never counted
+// (destroyed directly) or whose last count is gone can not be held.
+TEST(StateObject, AnUpgradeHoldsAndAGoneObjectCanNotBeHeld) {
+    int destroyed = 0;
+    auto* p = new Probe(&destroyed);
+    p->addRef();
+    WeakRef<Probe> w;
+    ASSERT_TRUE(w.assign(p));
+    {
+        Counted<Probe> held = w.lock();
+        ASSERT_TRUE(held);
+        EXPECT_EQ(p->refCount(), 2);
+        letGo(p);  // Java's reference: the hold keeps it
+        EXPECT_EQ(destroyed, 0);
+    }
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(w.lock());
+    EXPECT_EQ(w.get(), nullptr);
+
+    auto* never = new Probe(&destroyed);  // a count of 0: not holdable
+    WeakRef<Probe> v;
+    ASSERT_TRUE(v.assign(never));
+    EXPECT_FALSE(v.lock());
+    ASSERT_TRUE(v.assign(never));
+    destroy(never);
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_FALSE(v.lock());
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BlurTestSupport.h"
+#include "support/FailingAllocation.h"
 #include "wyr/imageops/BoxPass.h"
 
 using namespace wyr;
@@ -174,3 +175,60 @@ TEST(BoxPass, SixteenBitMeansEqualTheThirtyTwoBitOnes) {
     }
 }
 #endif
+
+namespace {
+
+// One box over one line through prefix sums: the definition, in time linear
+// in the line whatever the box size.
+void prefixBox(std::vector<std::uint32_t>& line, const Box& b) {
+    const std::int64_t n = std::int64_t(line.size());
+    if (!boxFits(b, n)) return;
+    std::vector<std::uint64_t> prefix(std::size_t(4 * (n + 1)), 0);
+    for (std::int64_t i = 0; i < n; ++i)
+        for (int c = 0; c < 4; ++c) prefix[4 * (i + 1) + c] = prefix[4 * i + c] + std::uint64_t(channel(line[i], c));
+    const std::uint32_t q = boxReciprocal(b.size);
+    for (std::int64_t k = b.start; k <= n - b.start - b.size; ++k) {
+        std::uint32_t v = 0;
+        for (int c = 0; c < 4; ++c)
+            v |= boxMean(std::uint32_t(prefix[4 * (k + b.size) + c] - prefix[4 * k + c]), q) << (8 * c);
+        line[k + b.offset] = v;
+    }
+}
+
+}  // namespace
+
+// A single column at a large deviation: its rings are one pixel wide, not a
+// whole strip's (256 columns of 37,000-row rings would ask for over 100 MB),
+// and the bytes are those of the boxes' definition.
+TEST(BoxPass, ANarrowRegionAllocatesRingsOfItsOwnWidth) {
+    struct {
+        int width, height;
+        double sigma;
+    } cases[] = {{1, 200000, 20000}, {1, 1000000, 100000}, {3, 200000, 20000}};
+    for (const auto& c : cases) {
+        const int scan = c.width + 2;
+        auto store = randomPixels(std::size_t(scan) * c.height, unsigned(c.height));
+        // Smooth enough that the means differ from row to row.
+        for (std::size_t i = 0; i < store.size(); ++i) store[i] = (store[i] & 0x0F0F0F0F) + std::uint32_t(i / 997) * 0x01010101u;
+        const auto before = store;
+        const Region r = regionOver(store, scan, 1, 0, c.width, c.height);
+        const BoxSet set = boxSet(c.sigma);
+        std::size_t bytes = 0;
+        {
+            wyrtest::AllocationCount count;
+            verticalBoxPasses(r, 0, set.boxes, 3);
+            bytes = count.bytes();
+        }
+        std::int64_t ringRows = 0;
+        for (const Box& b : set.boxes) ringRows += b.size;
+        // The rings, four sums and a row of means per stage and column.
+        EXPECT_LE(bytes, std::size_t(ringRows + 3 * 9) * 4 * std::size_t(c.width) + 4096)
+            << c.width << " x " << c.height;
+        for (int x = 0; x < scan; ++x) {
+            auto expected = column(before, scan, x, 0, c.height);
+            if (x >= 1 && x <= c.width)
+                for (const Box& b : set.boxes) prefixBox(expected, b);
+            ASSERT_EQ(column(store, scan, x, 0, c.height), expected) << c.width << " x " << c.height << " column " << x;
+        }
+    }
+}

@@ -10,6 +10,7 @@
 
 #include "imageops/RegionFixture.h"
 #include "wyr/compositing/CompOp.h"
+#include "wyr/imageops/WeightedCompose.h"
 
 using namespace wyr;
 using namespace wyrtest;
@@ -129,12 +130,14 @@ TEST(ComposeByWeights, MatchesTheEquationForEveryWeightSet) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         std::vector<float> k;
-        float k1, k2, k3, k4;  // as used: NaN 0, k1..k3 in [0, 1], k4 in [-3, 3]
+        float k1, k2, k3, k4;  // as used: NaN 0, k1..k3 in [0, 1], k4 as given
     } cases[] = {
         {{0, 1, 0, 0}, 0, 1, 0, 0},          {{0, .5f, .5f, 0}, 0, .5f, .5f, 0},     {{1, 0, 0, 0}, 1, 0, 0, 0},
         {{0, 1, 0, -.5f}, 0, 1, 0, -.5f},    {{.3f, .2f, .7f, .1f}, .3f, .2f, .7f, .1f},
-        {{2, -1, 1, 1e30f}, 1, 0, 1, 3},     {{nan, nan, nan, nan}, 0, 0, 0, 0},     {{0, 1, 1, -1e30f}, 0, 1, 1, -3},
-        {{0, 0, 0, 2.5f, 99}, 0, 0, 0, 2.5f},
+        {{2, -1, 1, 1e30f}, 1, 0, 1, 1e30f}, {{nan, nan, nan, nan}, 0, 0, 0, 0},
+        {{0, 1, 1, -1e30f}, 0, 1, 1, -1e30f}, {{0, 0, 0, 2.5f, 99}, 0, 0, 0, 2.5f},
+        {{1, 1, 1, -3.01f}, 1, 1, 1, -3.01f}, {{1, 1, 1, -4}, 1, 1, 1, -4},          {{1, .5f, 1, -2.5f}, 1, .5f, 1, -2.5f},
+        {{1, 1, 1, 3.01f}, 1, 1, 1, 3.01f},
     };
     for (const auto& c : cases) {
         Pair p(pairs);
@@ -161,6 +164,44 @@ TEST(ComposeByWeights, MatchesTheEquationForEveryWeightSet) {
     WYR(compose__II_3I_3I_3F)(p.jni.env(), nullptr, p.src.handle, p.dst.handle, p.region.in(p.jni), p.region.in(p.jni),
                               p.jni.floats(copy));
     EXPECT_EQ(p.dst.all(), pairs.s);
+}
+
+// Three products of 255 sum to 765: an offset of exactly -3 leaves 1 of
+// them (K4 = -764), anything from about -3.002 on leaves nothing, however far
+// past the limit the weight goes; likewise 0 with a positive offset of 1.
+TEST(ComposeByWeights, OffsetsAtAndPastTheirLimitKeepTheEquationsBytes) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float k1, k4;
+        std::uint32_t s, d, want;
+    } cases[] = {
+        {1, -3.0f, 0xFFFFFFFF, 0xFFFFFFFF, 0x01010101},  {1, -3.001f, 0xFFFFFFFF, 0xFFFFFFFF, 0x01010101},
+        {1, -3.002f, 0xFFFFFFFF, 0xFFFFFFFF, 0x00000000}, {1, -3.01f, 0xFFFFFFFF, 0xFFFFFFFF, 0x00000000},
+        {1, -4.0f, 0xFFFFFFFF, 0xFFFFFFFF, 0x00000000},   {1, -100.0f, 0xFFFFFFFF, 0xFFFFFFFF, 0x00000000},
+        {1, -inf, 0xFFFFFFFF, 0xFFFFFFFF, 0x00000000},    {1, -3.0f, 0xFFFFFFFF, 0xFEFFFFFF, 0x00010101},
+        {0, 3.0f, 0, 0, 0xFFFFFFFF},                      {0, 3.01f, 0, 0, 0xFFFFFFFF},
+        {0, 100.0f, 0, 0, 0xFFFFFFFF},                    {0, inf, 0, 0, 0xFFFFFFFF},
+        {0, 0.998f, 0, 0, 0xFEFEFEFE},                    {0, -0.002f, 0x01010101, 0x01010101, 0x02020202},
+    };
+    for (const auto& c : cases) {
+        const float k[4] = {c.k1, 1, 1, c.k4};
+        const WeightedCompose wc(k);
+        EXPECT_EQ(wc.pixel(c.s, c.d), c.want) << "k4 " << c.k4;
+        // The vector kernels give the same bytes (eight pixels: two vectors).
+        for (auto kernel : {&WeightedCompose::applySse2, &WeightedCompose::applyAvx2}) {
+            if (kernel == &WeightedCompose::applyAvx2 && !WeightedCompose::hasAvx2()) continue;
+            std::vector<std::uint32_t> src(8, c.s), dst(8, c.d);
+            Region rs{}, rd{};
+            rs.pixels = src.data();
+            rd.pixels = dst.data();
+            rs.width = rd.width = 8;
+            rs.height = rd.height = 1;
+            rs.scan = rd.scan = 8;
+            rs.rows = rd.rows = 1;
+            (wc.*kernel)(rs, rd);
+            EXPECT_EQ(dst, std::vector<std::uint32_t>(8, c.want)) << "k4 " << c.k4;
+        }
+    }
 }
 
 TEST(Compose, SameBufferShortWeightsAndBadRegionsDoNothing) {

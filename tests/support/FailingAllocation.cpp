@@ -26,9 +26,11 @@ bool shouldFail() noexcept {
 
 // AllocationCount's tally: this thread's allocations while one is alive.
 thread_local long* tally = nullptr;
+thread_local std::size_t* tallyBytes = nullptr;
 
 void* allocate(std::size_t size) noexcept {
     if (tally) ++*tally;
+    if (tallyBytes) *tallyBytes += size;
     if (shouldFail()) return nullptr;
     return std::malloc(size ? size : 1);
 }
@@ -46,9 +48,15 @@ FailingAllocation::~FailingAllocation() { countdown.store(0); }
 
 bool FailingAllocation::failed() const noexcept { return reached.load(); }
 
-AllocationCount::AllocationCount() noexcept : previous_(tally) { tally = &count_; }
+AllocationCount::AllocationCount() noexcept : previous_(tally), previousBytes_(tallyBytes) {
+    tally = &count_;
+    tallyBytes = &bytes_;
+}
 
-AllocationCount::~AllocationCount() { tally = previous_; }
+AllocationCount::~AllocationCount() {
+    tally = previous_;
+    tallyBytes = previousBytes_;
+}
 
 }  // namespace wyrtest
 

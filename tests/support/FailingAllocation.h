@@ -20,7 +20,8 @@ public:
 };
 
 // Counts the allocations through the global operator new made on this thread
-// while it is alive (other threads' do not count, so the number is exact).
+// while it is alive (other threads' do not count, so the number is exact),
+// and the bytes they asked for.
 class AllocationCount {
 public:
     AllocationCount() noexcept;
@@ -29,10 +30,13 @@ public:
     AllocationCount& operator=(const AllocationCount&) = delete;
 
     long count() const noexcept { return count_; }
+    std::size_t bytes() const noexcept { return bytes_; }
 
 private:
     long count_ = 0;
+    std::size_t bytes_ = 0;
     long* previous_;
+    std::size_t* previousBytes_;
 };
 
 }  // namespace wyrtest

@@ -6,13 +6,17 @@
 namespace wyr {
 
 // Shared by an object and all weak references to it; outlives the object
-// until the last weak reference lets go. The lock orders a weak reference's
-// upgrade against the object's last release, which may run on another thread
-// (a toolkit's disposal thread deleting an image a context is drawing into).
+// until the last weak reference lets go. A weak reference's upgrade works on
+// the token alone: the object may be in its destructor on another thread (a
+// toolkit's disposal thread deleting an image a context is drawing into), so
+// nothing of it may be read, not even through a member call, before a count
+// is held. The lock orders the upgrade against the object's last release.
 struct LifeToken {
     std::atomic<int> refCount{0};
     std::atomic<bool> alive{true};
     std::atomic_flag lock = ATOMIC_FLAG_INIT;
+    // The object's own count, reached only under the lock while alive.
+    std::atomic<int>* strongCount = nullptr;
 
     void addRef() noexcept { refCount.fetch_add(1, std::memory_order_relaxed); }
     void release() noexcept {
@@ -23,6 +27,33 @@ struct LifeToken {
         }
     }
     void releaseLock() noexcept { lock.clear(std::memory_order_release); }
+
+    // One more count on the object, unless it is gone or going (its count
+    // already reached 0: that release is destroying it and a count taken now
+    // would not stop it). While the lock is held and alive reads true, the
+    // last release has not yet passed its own locked section, so the object
+    // and its count still exist.
+    bool hold() noexcept {
+        acquireLock();
+        bool ok = alive.load(std::memory_order_acquire) && strongCount;
+        if (ok) {
+            int n = strongCount->load(std::memory_order_acquire);
+            do {
+                ok = n > 0;
+            } while (ok && !strongCount->compare_exchange_weak(n, n + 1, std::memory_order_acq_rel));
+        }
+        releaseLock();
+        return ok;
+    }
+
+    // Called once by the object's last release before it destroys itself:
+    // after this no upgrade can reach it.
+    void markGone() noexcept {
+        acquireLock();
+        alive.store(false, std::memory_order_release);
+        strongCount = nullptr;
+        releaseLock();
+    }
 };
 
 // Reference-counted base of buffers, images and the state objects. Java
@@ -35,8 +66,10 @@ public:
     StateObject(const StateObject&) = delete;
     StateObject& operator=(const StateObject&) = delete;
     virtual ~StateObject() {
+        // An object destroyed other than by its last release (one that was
+        // never counted) goes through the same locked step.
         if (LifeToken* t = lifeToken_.load(std::memory_order_acquire)) {
-            t->alive.store(false, std::memory_order_release);
+            if (t->alive.load(std::memory_order_acquire)) t->markGone();
             t->release();
         }
     }
@@ -44,15 +77,10 @@ public:
     void addRef() noexcept { refCount_.fetch_add(1, std::memory_order_relaxed); }
     void release() noexcept {
         if (refCount_.fetch_sub(1, std::memory_order_acq_rel) > 1) return;
-        // The last reference: no weak reference may take a new one from now
-        // on. One that got in first (count above 0 again) keeps the object.
-        if (LifeToken* t = lifeToken_.load(std::memory_order_acquire)) {
-            t->acquireLock();
-            const bool taken = refCount_.load(std::memory_order_acquire) > 0;
-            if (!taken) t->alive.store(false, std::memory_order_release);
-            t->releaseLock();
-            if (taken) return;
-        }
+        // The last reference. An upgrade never raises a count from 0, so
+        // nothing can take the object back; once the token says gone, no
+        // upgrade will look at it any more.
+        if (LifeToken* t = lifeToken_.load(std::memory_order_acquire)) t->markGone();
         delete this;
     }
     int refCount() const noexcept { return refCount_.load(std::memory_order_relaxed); }
@@ -64,25 +92,13 @@ public:
         LifeToken* t = lifeToken_.load(std::memory_order_acquire);
         if (!t) {
             t = new (std::nothrow) LifeToken;
-            if (t) t->addRef();
+            if (t) {
+                t->strongCount = &refCount_;
+                t->addRef();
+            }
             lifeToken_.store(t, std::memory_order_release);
         }
         return t;
-    }
-
-    // A counted reference from a weak one: under the token's lock, while the
-    // object is alive and someone still holds it.
-    bool addRefIfHeld(LifeToken& token) noexcept {
-        token.acquireLock();
-        bool ok = token.alive.load(std::memory_order_acquire);
-        if (ok) {
-            int n = refCount_.load(std::memory_order_acquire);
-            do {
-                ok = n > 0;
-            } while (ok && !refCount_.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel));
-        }
-        token.releaseLock();
-        return ok;
     }
 
 private:
@@ -157,10 +173,11 @@ public:
     }
 
     // The target held for as long as the result lives, or empty when it is
-    // gone (or going: its last reference has been let go).
+    // gone (or going: its last reference has been let go). Only the token is
+    // touched until the count is held; the target pointer is then safe.
     Counted<T> lock() noexcept {
-        if (!get()) return Counted<T>();
-        if (!target_->addRefIfHeld(*token_)) {
+        if (!target_) return Counted<T>();
+        if (!token_->hold()) {
             dropToken();
             target_ = nullptr;
             return Counted<T>();

@@ -10,8 +10,11 @@ namespace wyr {
 
 namespace {
 
-// Columns summed together: a strip of this many pixels per row keeps the
-// rings and sums of a cascade in cache while rows are walked in order.
+// Columns summed together: a strip of at most this many pixels per row keeps
+// the rings and sums of a cascade in cache while rows are walked in order.
+// A narrower region gets strips (and rings) as wide as itself: a ring holds
+// box.size rows, so a single column at a large deviation must not pay for
+// 256.
 constexpr std::int64_t kStrip = 256;
 
 // sums += in - out per channel over n pixels (out may be null: nothing leaves).
@@ -117,7 +120,8 @@ public:
         std::uint32_t* out = nullptr;   // one row of means
     };
 
-    Cascade(const Region& r, Stage* stages, int count) noexcept : r_(r), stages_(stages), count_(count) {}
+    Cascade(const Region& r, Stage* stages, int count, std::int64_t stride) noexcept
+        : r_(r), stages_(stages), count_(count), stride_(stride) {}
 
     void run(std::int64_t column, std::int64_t n) noexcept {
         column_ = column;
@@ -131,7 +135,7 @@ public:
     }
 
 private:
-    std::uint32_t* slot(const Stage& s, std::int64_t row) const noexcept { return s.ring + (row % s.box.size) * kStrip; }
+    std::uint32_t* slot(const Stage& s, std::int64_t row) const noexcept { return s.ring + (row % s.box.size) * stride_; }
 
     void push(int i, const std::uint32_t* in, std::int64_t t) noexcept {
         Stage& s = stages_[i];
@@ -167,6 +171,7 @@ private:
     const Region& r_;
     Stage* stages_;
     int count_;
+    std::int64_t stride_;  // pixels per ring row: the widest strip
     std::int64_t column_ = 0, n_ = 0;
 };
 
@@ -177,6 +182,7 @@ void verticalBoxPasses(const Region& r, std::int64_t columnMargin, const Box* bo
     if (columnMargin < 0 || width < 2 * columnMargin) return;
     const std::int64_t first = columnMargin, end = width - columnMargin;
     if (end <= first) return;
+    const std::int64_t strip = std::min(kStrip, end - first);
     Cascade::Stage stages[3];
     int n = 0;
     std::int64_t ringPixels = 0;
@@ -187,27 +193,27 @@ void verticalBoxPasses(const Region& r, std::int64_t columnMargin, const Box* bo
         stages[n].q = boxReciprocal(b.size);
         stages[n].narrow = b.size >= 2 && b.size <= kNarrowBox;
         stages[n].lag = b.size - 1 - b.offset;
-        ringPixels += b.size * kStrip;
+        ringPixels += b.size * strip;
         ++n;
     }
     if (n == 0) return;
     // A ring never holds more rows than the region has.
-    const std::int64_t total = ringPixels + n * 5 * kStrip;
+    const std::int64_t total = ringPixels + n * 5 * strip;
     std::unique_ptr<std::uint32_t[]> memory(new (std::nothrow) std::uint32_t[std::size_t(total)]);
-    std::unique_ptr<std::uint16_t[]> narrow(new (std::nothrow) std::uint16_t[std::size_t(n * 4 * kStrip)]);
+    std::unique_ptr<std::uint16_t[]> narrow(new (std::nothrow) std::uint16_t[std::size_t(n * 4 * strip)]);
     if (!memory || !narrow) return;
     std::uint32_t* p = memory.get();
     for (int i = 0; i < n; ++i) {
         stages[i].ring = p;
-        p += stages[i].box.size * kStrip;
+        p += stages[i].box.size * strip;
         stages[i].sums = p;
-        p += 4 * kStrip;
+        p += 4 * strip;
         stages[i].out = p;
-        p += kStrip;
-        stages[i].narrowSums = narrow.get() + i * 4 * kStrip;
+        p += strip;
+        stages[i].narrowSums = narrow.get() + i * 4 * strip;
     }
-    Cascade cascade(r, stages, n);
-    for (std::int64_t c = first; c < end; c += kStrip) cascade.run(c, std::min(kStrip, end - c));
+    Cascade cascade(r, stages, n, strip);
+    for (std::int64_t c = first; c < end; c += strip) cascade.run(c, std::min(strip, end - c));
 }
 
 }  // namespace wyr

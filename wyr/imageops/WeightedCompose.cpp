@@ -24,11 +24,17 @@ int weightOf(float k, float lowest, float highest) noexcept {
     return int(double(k * 255) + 0.5);  // truncated towards zero
 }
 
+// The three products sum to at most 3 * 255: an offset of -765 already
+// turns every sum into 0 and +765 every one into 255, so limiting K4 there
+// (not k4 to [-3, 3], which left K4 at -764) keeps every byte of the
+// unlimited equation. k4 is limited first only to keep the conversion defined.
+constexpr int kOffsetReach = 3 * 255;
+
 }  // namespace
 
 WeightedCompose::WeightedCompose(const float k[4]) noexcept {
     for (int i = 0; i < 3; ++i) k_[i] = weightOf(k[i], 0.0f, 1.0f);
-    k_[3] = weightOf(k[3], -3.0f, 3.0f);
+    k_[3] = std::clamp(weightOf(k[3], -4.0f, 4.0f), -kOffsetReach, kOffsetReach);
 }
 
 std::uint32_t WeightedCompose::pixel(std::uint32_t s, std::uint32_t d) const noexcept {

@@ -11,8 +11,9 @@ namespace wyr {
 class WeightedCompose {
 public:
     // From the four float weights: NaN counts as 0, k1..k3 are limited to
-    // [0, 1] (they select table rows) and k4 to [-3, 3] (beyond that every
-    // result is already 0 or 255); each becomes (int)(k * 255 + 0.5).
+    // [0, 1] (they select table rows); each becomes (int)(k * 255 + 0.5),
+    // and K4 is limited to [-765, 765] (beyond that every result is already
+    // 0 or 255).
     explicit WeightedCompose(const float k[4]) noexcept;
 
     // The overlap (min width x min height) of the two regions into dst.
