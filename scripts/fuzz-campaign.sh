@@ -20,8 +20,9 @@
 #   bash scripts/fuzz-campaign.sh [--awaiting] [--generators NAMES]
 #                                 [--skip-build] [--only asan|plain]
 #
-# --awaiting adds the regression cases and generators whose faults are fixed
-# on other branches (see tests/fuzz/CallFuzzer.cpp); --generators NAMES runs
+# --awaiting adds the regression cases and generators marked so (today the
+# exact blurs of long rows, whose cost is width x taps by definition; see
+# tests/fuzz/CallFuzzer.cpp); --generators NAMES runs
 # only those generator classes (comma separated, or all / none). A sanitizer
 # report ends its seed, so a frequent class can hide a rarer one: a campaign
 # per class finds both. Environment: PROCS

@@ -19,8 +19,8 @@
 //            [--generators NAME,NAME,...|all|none] [--verbose]
 //
 // The regression cases (RegressionCases.h) run first, once per process.
-// --awaiting also runs the cases and generators whose faults are fixed on
-// other branches (see kGenerators and RegressionCases.h); --case NAME runs
+// --awaiting also runs the cases and generators marked so (see kGenerators
+// and RegressionCases.h); --case NAME runs
 // only the cases whose name contains NAME (awaiting or not); --generators
 // replaces the default set of generator classes (kGenerators' names).
 //
@@ -68,8 +68,9 @@ Role roleOf(const std::string& name) {
     return Role::Other;
 }
 
-// Generator classes. `awaiting`: the faults this class finds are fixed on
-// other branches; it runs only with --awaiting until they are merged.
+// Generator classes. `awaiting`: this class reaches calls that may take
+// seconds by design (exact blurs of long rows cost width x taps); it runs only
+// with --awaiting, in the campaign, never in the test command's smoke runs.
 enum Generator : unsigned {
     kPatternIsTarget = 1u << 0,  // line pattern / texture / image drawn into itself
     kWideTargets = 1u << 1,      // 2^22 x 1 and 1 x 2^22 buffers, drawn into often
@@ -88,11 +89,11 @@ struct GeneratorInfo {
     bool awaiting;
 };
 const GeneratorInfo kGenerators[] = {
-    {kPatternIsTarget, "pattern-is-target", true},   {kWideTargets, "wide-targets", true},
-    {kFarCoordinates, "far-coordinates", true},      {kDenseDashes, "dense-dashes", true},
-    {kDegenerateTransforms, "degenerate-transforms", true}, {kInvertedClips, "inverted-clips", true},
+    {kPatternIsTarget, "pattern-is-target", false},   {kWideTargets, "wide-targets", false},
+    {kFarCoordinates, "far-coordinates", false},      {kDenseDashes, "dense-dashes", false},
+    {kDegenerateTransforms, "degenerate-transforms", false}, {kInvertedClips, "inverted-clips", false},
     {kExactLongBlurs, "exact-long-blurs", true},     {kTallColumnBlurs, "tall-column-blurs", false},
-    {kWeightLimits, "weight-limits", false},         {kShortPaths, "short-paths", true},
+    {kWeightLimits, "weight-limits", false},         {kShortPaths, "short-paths", false},
 };
 
 unsigned generatorMask(bool awaiting) {
@@ -766,7 +767,7 @@ int main(int argc, char** argv) {
                              failure.empty() ? "ok" : failure.c_str(), slowest, slowestMs);
             if (!failure.empty()) failed = true;
         }
-        std::printf("wyr_fuzz: %d regression cases ran%s, %d awaiting fixes on other branches skipped\n", ran,
+        std::printf("wyr_fuzz: %d regression cases ran%s, %d awaiting cases skipped\n", ran,
                     failed ? " (failures above)" : "", skipped);
     }
 

@@ -3,9 +3,9 @@
 // Call sequences that once caused undefined behaviour, an unbounded call or
 // wrong bytes, minimised from fuzz campaigns and reviews. The fuzzer runs
 // them before its random calls; each call is timed against the same limit.
-// A case that needs a fix not yet on this branch is marked `awaiting`: it
-// runs only with --awaiting (the campaign script passes it), so that the
-// fixed-seed lanes of the test command stay green until the fix is merged.
+// A case marked `awaiting` runs only with --awaiting (the campaign script
+// passes it): a place for a repro whose fix has not landed yet, so that the
+// fixed-seed lanes of the test command stay green meanwhile. None is now.
 #include <jni.h>
 
 #include <sys/resource.h>
@@ -97,7 +97,7 @@ private:
 
 struct Case {
     const char* name;
-    bool awaiting;  // its fix is on another branch
+    bool awaiting;  // its fix has not landed yet
     void (*run)(Session&);
 };
 
@@ -291,16 +291,16 @@ inline void closedPatternPathWithAShortLastSegment(Session& s) {
 
 inline const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
-        {"pattern-is-the-target-over-a-long-piece", true, patternIsTheTargetOverALongPiece},
-        {"pattern-stroke-on-the-widest-target", true, patternStrokeOnTheWidestTarget},
-        {"finite-path-under-skew-and-inverted-clip", true, finitePathUnderSkewAndInvertedClip},
-        {"dense-dashes-in-the-same-cells", true, denseDashesInTheSameCells},
-        {"pattern-piece-near-the-fixed-point-limit", true, patternPieceNearTheFixedPointLimit},
+        {"pattern-is-the-target-over-a-long-piece", false, patternIsTheTargetOverALongPiece},
+        {"pattern-stroke-on-the-widest-target", false, patternStrokeOnTheWidestTarget},
+        {"finite-path-under-skew-and-inverted-clip", false, finitePathUnderSkewAndInvertedClip},
+        {"dense-dashes-in-the-same-cells", false, denseDashesInTheSameCells},
+        {"pattern-piece-near-the-fixed-point-limit", false, patternPieceNearTheFixedPointLimit},
         {"delete-while-another-thread-draws", false, deleteWhileAnotherThreadDraws},
-        {"exact-blur-of-a-long-row", true, exactBlurOfALongRow},
+        {"exact-blur-of-a-long-row", false, exactBlurOfALongRow},
         {"weights-past-the-offset-limit", false, weightsPastTheOffsetLimit},
         {"tall-column-at-a-large-deviation", false, tallColumnAtALargeDeviation},
-        {"large-repeating-texture-across-its-seam", true, largeRepeatingTextureAcrossItsSeam},
+        {"large-repeating-texture-across-its-seam", false, largeRepeatingTextureAcrossItsSeam},
         {"closed-pattern-path-with-a-short-last-segment", false, closedPatternPathWithAShortLastSegment},
     };
     return all;
