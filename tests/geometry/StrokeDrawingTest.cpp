@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "support/Spine.h"
@@ -141,4 +142,26 @@ TEST(StrokeDrawing, WideRoundDashedPensFinishQuickly) {
     WYR(drawPolyline)(l.env(), nullptr, l.graphics, 200000, l.jni.ints(xs), l.jni.ints(ys));
     EXPECT_EQ(l.alpha(40, 30), 255);
     EXPECT_TRUE(l.jni.balanced());
+}
+
+TEST(StrokeDrawing, OverlappingDashesOfAWidePenDrawTheSolidLine) {
+    // A 60-px pen over dashes of 1e-4 px: 400,000 dashes that overlap into
+    // the solid line, each outlined on its own, took 1.7 s. So many dashes of
+    // so wide a pen draw the solid line; a few wide dashes stay dashes.
+    auto oval = [](std::vector<float> dashes) {
+        auto c = std::make_unique<Lines>();
+        c->transform({1, 0, 0, -0.45764193336719439, 0, 40});
+        c->pen(-60, 2, std::move(dashes), 0.737f);
+        WYR(drawOval)(c->env(), nullptr, c->graphics, 20, -6, 13, 73);
+        EXPECT_TRUE(c->jni.balanced());
+        return c;
+    };
+    auto tiny = oval({9.64394494e-05f}), solid = oval({}), wide = oval({12, 12});
+    bool dashed = false;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) {
+            ASSERT_EQ(tiny->pixel(x, y), solid->pixel(x, y)) << x << ", " << y;
+            dashed |= wide->pixel(x, y) != solid->pixel(x, y);
+        }
+    EXPECT_TRUE(dashed);
 }

@@ -249,13 +249,14 @@ private:
 
 // Hands next the dashes of path within window and the pen, its arcs limited
 // for the caps and joins of those dashes: false (nothing handed on) when
-// they are too many, and the line is drawn solid, as without a window.
+// they are too many for the pen's width, and the line is drawn solid, as
+// without a window.
 template <class P, class Next>
 bool dashesWithin(const DashPattern& pattern, StrokePen pen, bool countArcs, P& path, const GuardBox& window,
                   OutlineStages& kept, Next& next) {
     WindowedDashes<P> dashed(path, window, pattern, kept);
     const double dashes = dashed.visibleLength() / pattern.length() * pattern.pairs();
-    if (!(dashes <= DashPattern::kMaxDashes)) return false;
+    if (!(dashes <= DashPattern::maxDashes(pen.width() * pen.approximationScale()))) return false;
     // Each dash adds two caps and a join to the path's own joins.
     if (countArcs) pen.limitArcs(dashed.visibleArcs() + 3 * (dashes + 1));
     next(dashed, pen);

@@ -41,7 +41,7 @@ void withDashes(const Stroke& stroke, StrokePen pen, P& path, OutlineStages& kep
         const DashPattern pattern(stroke);
         if (window && pattern.usable() && dashesWithin(pattern, pen, countArcs, path, *window, kept, next)) return;
         const double dashes = pattern.dashesAlong(path);
-        if (dashes >= 0) {
+        if (dashes >= 0 && dashes <= DashPattern::maxDashes(pen.width() * pen.approximationScale())) {
             // Each dash adds two caps and a join to the path's own joins.
             if (countArcs) pen.limitArcs(StrokePen::arcsOf(path) + 3 * (dashes + 1));
             KeptDash<P> dashed(path, kept);

@@ -20,6 +20,19 @@ public:
     static constexpr unsigned kMaxPairs = 16;
     // More dashes than this along one path draw the solid line.
     static constexpr double kMaxDashes = 1e6;
+    // Dashes times the pen's width in pixels (plus one) beyond which a stroke
+    // draws the solid line.
+    static constexpr double kMaxDashPixels = 4e6;
+
+    // The most dashes a stroke whose pen is penPixels wide may make. Each
+    // dash is outlined on its own, so a pen much wider than its dashes covers
+    // the same cells over and over: 400,000 dashes of 1e-4 px under a 60-px
+    // pen made as many overlapping 60-px squares (1.7 s for a 13 x 73 oval).
+    // At a pen of a few pixels the count alone limits.
+    static double maxDashes(double penPixels) noexcept {
+        const double byWidth = kMaxDashPixels / (1 + std::fabs(penPixels));
+        return byWidth < kMaxDashes ? byWidth : kMaxDashes;  // NaN: the count alone
+    }
 
     explicit DashPattern(const Stroke& stroke) noexcept {
         const unsigned n = stroke.dashCount() < kMaxPairs ? stroke.dashCount() : kMaxPairs;
