@@ -309,6 +309,43 @@ TEST(ImageFastPath, SpansAcrossNarrowTilesEqualTheSpanPath) {
                     }
 }
 
+// Opaque tiles, copied straight onto the target where the rule stores opaque
+// sources as they are: rows wholly opaque beside rows with one translucent
+// or clear pixel (which must still blend), narrow and wide tiles, repeated
+// and reflected, spans shorter and longer than a tile, with fractional edges
+// and clips.
+TEST(ImageFastPath, OpaqueTilesEqualTheSpanPath) {
+    for (int tileW : {1, 3, 8, 31, 32, 45})
+        for (int repeat : {0x0101, 0x0202, 0x0201, 0x0102})
+            for (int rule : kRowRules)
+                for (float alpha : {1.0f, 0.5f})
+                    for (const Clip& clip : kClips)
+                        for (double ax : {0.0, 4.0, -9.0}) {
+                            auto run = [&](bool fast) {
+                                wyr::setImageFastPaths(fast);
+                                ImageCanvas src(tileW, 4);
+                                for (int y = 0; y < 4; ++y)
+                                    for (int x = 0; x < tileW; ++x) {
+                                        std::uint32_t p = hashed(std::uint32_t(x * 17 + y * 1031)) | 0xFF000000u;
+                                        if (y == 1 && x == tileW / 2) p = 0x80402010u;
+                                        if (y == 3 && x == tileW - 1) p = 0;
+                                        src.set(x, y, p);
+                                    }
+                                ImageCanvas c(61, 47);
+                                c.fill(background);
+                                clip.apply(c);
+                                c.composite(rule, alpha);
+                                c.texture(src.image, repeat, {1, 0, 0, 1, ax, 2});
+                                c.rect(0.5, 1.25, 60.5, 46);
+                                wyr::setImageFastPaths(true);
+                                return c.pixels();
+                            };
+                            ASSERT_EQ(run(true), run(false))
+                                << "tile " << tileW << std::hex << " repeat " << repeat << std::dec << " rule "
+                                << rule << " alpha " << alpha << " clip " << clip.name << " anchor " << ax;
+                        }
+}
+
 TEST(ImageFastPath, NearestAndBilinearDrawsEqualTheSpanPath) {
     const std::vector<std::vector<double>> transforms = {
         {1.2433, 0.3801, -0.3801, 1.2433, 12.3, -3.7},  // 17 degrees, scale 1.3
