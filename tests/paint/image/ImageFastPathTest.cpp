@@ -13,6 +13,7 @@
 #include "paint/image/ImageFixture.h"
 #include "wyr/core/LookupTables.h"
 #include "wyr/paint/image/ImageBilinearSpanGenerator.h"
+#include "wyr/paint/image/ImageDirectRenderer.h"
 #include "wyr/paint/image/ImageFilterRows.h"
 #include "wyr/paint/image/ImageInterpolator.h"
 #include "wyr/paint/image/ImageRendering.h"
@@ -159,6 +160,24 @@ TEST(ImageFastPath, RowBlendEqualsThePixelFormatForEveryAlphaPair) {
             }
         }
     }
+}
+
+// The end of a run of full (or not full) covers, found many at a time,
+// against a scan one cover at a time: a single odd cover at every place of
+// runs up to 200 long, from every start.
+TEST(ImageFastPath, CoverRunEndFindsTheFirstChange) {
+    for (int len : {0, 1, 15, 16, 17, 63, 64, 65, 130, 200})
+        for (int odd = -1; odd < len; ++odd)
+            for (bool full : {true, false}) {
+                std::vector<agg::int8u> covers(std::size_t(len) + 1, agg::int8u(full ? 255 : 7));
+                if (odd >= 0) covers[std::size_t(odd)] = agg::int8u(full ? 254 : 255);
+                for (int from = 0; from <= len; ++from) {
+                    int want = from;
+                    while (want < len && (covers[std::size_t(want)] == agg::cover_full) == full) ++want;
+                    ASSERT_EQ(wyr::coverRunEnd(covers.data(), from, len, full), want)
+                        << "len " << len << " odd " << odd << " from " << from << " full " << full;
+                }
+            }
 }
 
 TEST(ImageFastPath, BilinearOnWholePixelsEqualsAggsWeights) {

@@ -14,12 +14,22 @@
 namespace wyr {
 
 // The first k in from .. len - 1 whose cover is full when full is false, or
-// not full when it is true; len when there is none. Sixteen covers at a time:
+// not full when it is true; len when there is none. Many covers at a time:
 // the interiors of image spans are long runs of full cover.
 inline int coverRunEnd(const agg::int8u* covers, int from, int len, bool full) noexcept {
     int k = from;
 #if defined(__SSE2__)
     const __m128i all = _mm_set1_epi8(char(agg::cover_full));
+    // Sixty-four at a time first: their minimum (maximum) is full exactly
+    // when all (any) of them are, so long runs cost a few steps per 64.
+    for (; k + 64 <= len; k += 64) {
+        auto at = [&](int o) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(covers + k + o)); };
+        const __m128i a = at(0), b = at(16), c = at(32), d = at(48);
+        const __m128i m = full ? _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d))
+                               : _mm_max_epu8(_mm_max_epu8(a, b), _mm_max_epu8(c, d));
+        const unsigned isFull = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(m, all)));
+        if (full ? isFull != 0xFFFFu : isFull != 0) break;
+    }
     for (; k + 16 <= len; k += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(covers + k));
         unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, all)));
