@@ -88,6 +88,14 @@ void coverageRuns(const Scanline& sl, const BlendRenderer& ren, Whole&& whole, F
     }
 }
 
+// A generator that can leave the clamp of premultiplied colour to alpha to
+// the renderer (generateUnclamped, clampToAlpha).
+template <class G>
+concept DefersAlphaClamp = requires(G& g, std::uint32_t* p) {
+    g.generateUnclamped(p, 0, 0, 0u);
+    G::clampToAlpha(p, 0u);
+};
+
 // A scanline renderer for a rule with a row blend and a generator of pixels
 // in the target's byte order (generateBgra; premultiplied() says whether
 // their colour is; any fade is in them already): each span is generated
@@ -99,7 +107,8 @@ class ImageDirectRenderer {
 public:
     // pixels and colors: span buffers that outlive the sweep (the state's);
     // blend: the target's rule over the generator's pixels at opacity 255
-    // (ok()).
+    // (ok()), premultiplied as the generator's are (it clamps colour to
+    // alpha where a generator defers that).
     ImageDirectRenderer(PaintTarget& target, Generator& gen, const ImageRowBlend& blend,
                         agg::span_allocator<agg::rgba8>& pixels, agg::span_allocator<agg::rgba8>& colors) noexcept
         : target_(&target), gen_(&gen), blend_(blend), pixels_(&pixels), colors_(&colors) {}
@@ -114,7 +123,11 @@ public:
             [this](int x, int y, unsigned len) {
                 x0_ = x;
                 row_ = reinterpret_cast<std::uint32_t*>(pixels_->allocate(len));
-                gen_->generateBgra(row_, x, y, len);
+                if constexpr (DefersAlphaClamp<Generator>) {
+                    gen_->generateUnclamped(row_, x, y, len);  // the blend clamps full runs as it reads
+                } else {
+                    gen_->generateBgra(row_, x, y, len);
+                }
             },
             [this](int x, int y, unsigned len) {
                 blend_(target_->pixels().pix_ptr(x, y), reinterpret_cast<const std::uint8_t*>(row_ + (x - x0_)),
@@ -122,7 +135,10 @@ public:
             },
             [this](int x, int y, unsigned len, const agg::int8u* covers, agg::int8u cover) {
                 agg::rgba8* colors = colors_->allocate(len);
-                const std::uint32_t* p = row_ + (x - x0_);
+                std::uint32_t* p = row_ + (x - x0_);
+                if constexpr (DefersAlphaClamp<Generator>) {
+                    if (gen_->premultiplied()) Generator::clampToAlpha(p, len);
+                }
                 for (unsigned i = 0; i < len; ++i) {
                     const std::uint32_t v = p[i];
                     colors[i] = agg::rgba8((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, v >> 24);
