@@ -8,7 +8,9 @@
 // fixed-seed lanes of the test command stay green meanwhile. None is now.
 #include <jni.h>
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -101,10 +103,16 @@ struct Case {
     void (*run)(Session&);
 };
 
+// The process's peak resident set in KiB; 0 where the C library has no
+// getrusage (Windows), which no check then reads as a growth.
 inline long peakRssKb() {
+#if defined(_WIN32)
+    return 0;
+#else
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+#endif
 }
 
 // A line-pattern stroke whose pattern is the target itself, 374 rows thick,

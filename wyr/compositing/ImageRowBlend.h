@@ -28,6 +28,12 @@ public:
 
     bool ok() const noexcept { return srcOver_ || loop_; }
 
+    // Whether a run of opaque source pixels comes out as the source bytes
+    // themselves (src-over unfaded: both the loop and blendRowSrcOver store
+    // opaque steps as they are, and clamping colour to an alpha of 255
+    // changes nothing), so such a run may be copied.
+    bool storesOpaqueSource() const noexcept { return srcOver_ && opacity_ == 255; }
+
     void operator()(std::uint8_t* target, const std::uint8_t* source, unsigned len) const noexcept {
         if (loop_) {
             loop_(target, source, len, opacity_);

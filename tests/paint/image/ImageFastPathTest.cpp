@@ -13,6 +13,7 @@
 #include "paint/image/ImageFixture.h"
 #include "wyr/core/LookupTables.h"
 #include "wyr/paint/image/ImageBilinearSpanGenerator.h"
+#include "wyr/paint/image/ImageDirectRenderer.h"
 #include "wyr/paint/image/ImageFilterRows.h"
 #include "wyr/paint/image/ImageInterpolator.h"
 #include "wyr/paint/image/ImageRendering.h"
@@ -161,6 +162,24 @@ TEST(ImageFastPath, RowBlendEqualsThePixelFormatForEveryAlphaPair) {
     }
 }
 
+// The end of a run of full (or not full) covers, found many at a time,
+// against a scan one cover at a time: a single odd cover at every place of
+// runs up to 200 long, from every start.
+TEST(ImageFastPath, CoverRunEndFindsTheFirstChange) {
+    for (int len : {0, 1, 15, 16, 17, 63, 64, 65, 130, 200})
+        for (int odd = -1; odd < len; ++odd)
+            for (bool full : {true, false}) {
+                std::vector<agg::int8u> covers(std::size_t(len) + 1, agg::int8u(full ? 255 : 7));
+                if (odd >= 0) covers[std::size_t(odd)] = agg::int8u(full ? 254 : 255);
+                for (int from = 0; from <= len; ++from) {
+                    int want = from;
+                    while (want < len && (covers[std::size_t(want)] == agg::cover_full) == full) ++want;
+                    ASSERT_EQ(wyr::coverRunEnd(covers.data(), from, len, full), want)
+                        << "len " << len << " odd " << odd << " from " << from << " full " << full;
+                }
+            }
+}
+
 TEST(ImageFastPath, BilinearOnWholePixelsEqualsAggsWeights) {
     // The four taps' products summed as AGG sums them, for every phase pair
     // on a table of pixel quadruples.
@@ -307,6 +326,43 @@ TEST(ImageFastPath, SpansAcrossNarrowTilesEqualTheSpanPath) {
                                                          << std::dec << " rule " << rule << " alpha " << alpha
                                                          << " anchor " << ax;
                     }
+}
+
+// Opaque tiles, copied straight onto the target where the rule stores opaque
+// sources as they are: rows wholly opaque beside rows with one translucent
+// or clear pixel (which must still blend), narrow and wide tiles, repeated
+// and reflected, spans shorter and longer than a tile, with fractional edges
+// and clips.
+TEST(ImageFastPath, OpaqueTilesEqualTheSpanPath) {
+    for (int tileW : {1, 3, 8, 31, 32, 45})
+        for (int repeat : {0x0101, 0x0202, 0x0201, 0x0102})
+            for (int rule : kRowRules)
+                for (float alpha : {1.0f, 0.5f})
+                    for (const Clip& clip : kClips)
+                        for (double ax : {0.0, 4.0, -9.0}) {
+                            auto run = [&](bool fast) {
+                                wyr::setImageFastPaths(fast);
+                                ImageCanvas src(tileW, 4);
+                                for (int y = 0; y < 4; ++y)
+                                    for (int x = 0; x < tileW; ++x) {
+                                        std::uint32_t p = hashed(std::uint32_t(x * 17 + y * 1031)) | 0xFF000000u;
+                                        if (y == 1 && x == tileW / 2) p = 0x80402010u;
+                                        if (y == 3 && x == tileW - 1) p = 0;
+                                        src.set(x, y, p);
+                                    }
+                                ImageCanvas c(61, 47);
+                                c.fill(background);
+                                clip.apply(c);
+                                c.composite(rule, alpha);
+                                c.texture(src.image, repeat, {1, 0, 0, 1, ax, 2});
+                                c.rect(0.5, 1.25, 60.5, 46);
+                                wyr::setImageFastPaths(true);
+                                return c.pixels();
+                            };
+                            ASSERT_EQ(run(true), run(false))
+                                << "tile " << tileW << std::hex << " repeat " << repeat << std::dec << " rule "
+                                << rule << " alpha " << alpha << " clip " << clip.name << " anchor " << ax;
+                        }
 }
 
 TEST(ImageFastPath, NearestAndBilinearDrawsEqualTheSpanPath) {

@@ -14,12 +14,22 @@
 namespace wyr {
 
 // The first k in from .. len - 1 whose cover is full when full is false, or
-// not full when it is true; len when there is none. Sixteen covers at a time:
+// not full when it is true; len when there is none. Many covers at a time:
 // the interiors of image spans are long runs of full cover.
 inline int coverRunEnd(const agg::int8u* covers, int from, int len, bool full) noexcept {
     int k = from;
 #if defined(__SSE2__)
     const __m128i all = _mm_set1_epi8(char(agg::cover_full));
+    // Sixty-four at a time first: their minimum (maximum) is full exactly
+    // when all (any) of them are, so long runs cost a few steps per 64.
+    for (; k + 64 <= len; k += 64) {
+        auto at = [&](int o) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(covers + k + o)); };
+        const __m128i a = at(0), b = at(16), c = at(32), d = at(48);
+        const __m128i m = full ? _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d))
+                               : _mm_max_epu8(_mm_max_epu8(a, b), _mm_max_epu8(c, d));
+        const unsigned isFull = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(m, all)));
+        if (full ? isFull != 0xFFFFu : isFull != 0) break;
+    }
     for (; k + 16 <= len; k += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(covers + k));
         unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, all)));
@@ -78,6 +88,14 @@ void coverageRuns(const Scanline& sl, const BlendRenderer& ren, Whole&& whole, F
     }
 }
 
+// A generator that can leave the clamp of premultiplied colour to alpha to
+// the renderer (generateUnclamped, clampToAlpha).
+template <class G>
+concept DefersAlphaClamp = requires(G& g, std::uint32_t* p) {
+    g.generateUnclamped(p, 0, 0, 0u);
+    G::clampToAlpha(p, 0u);
+};
+
 // A scanline renderer for a rule with a row blend and a generator of pixels
 // in the target's byte order (generateBgra; premultiplied() says whether
 // their colour is; any fade is in them already): each span is generated
@@ -89,7 +107,8 @@ class ImageDirectRenderer {
 public:
     // pixels and colors: span buffers that outlive the sweep (the state's);
     // blend: the target's rule over the generator's pixels at opacity 255
-    // (ok()).
+    // (ok()), premultiplied as the generator's are (it clamps colour to
+    // alpha where a generator defers that).
     ImageDirectRenderer(PaintTarget& target, Generator& gen, const ImageRowBlend& blend,
                         agg::span_allocator<agg::rgba8>& pixels, agg::span_allocator<agg::rgba8>& colors) noexcept
         : target_(&target), gen_(&gen), blend_(blend), pixels_(&pixels), colors_(&colors) {}
@@ -104,7 +123,11 @@ public:
             [this](int x, int y, unsigned len) {
                 x0_ = x;
                 row_ = reinterpret_cast<std::uint32_t*>(pixels_->allocate(len));
-                gen_->generateBgra(row_, x, y, len);
+                if constexpr (DefersAlphaClamp<Generator>) {
+                    gen_->generateUnclamped(row_, x, y, len);  // the blend clamps full runs as it reads
+                } else {
+                    gen_->generateBgra(row_, x, y, len);
+                }
             },
             [this](int x, int y, unsigned len) {
                 blend_(target_->pixels().pix_ptr(x, y), reinterpret_cast<const std::uint8_t*>(row_ + (x - x0_)),
@@ -112,7 +135,10 @@ public:
             },
             [this](int x, int y, unsigned len, const agg::int8u* covers, agg::int8u cover) {
                 agg::rgba8* colors = colors_->allocate(len);
-                const std::uint32_t* p = row_ + (x - x0_);
+                std::uint32_t* p = row_ + (x - x0_);
+                if constexpr (DefersAlphaClamp<Generator>) {
+                    if (gen_->premultiplied()) Generator::clampToAlpha(p, len);
+                }
                 for (unsigned i = 0; i < len; ++i) {
                     const std::uint32_t v = p[i];
                     colors[i] = agg::rgba8((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, v >> 24);

@@ -33,6 +33,14 @@ public:
     bool premultiplied() const noexcept { return premultiplied_; }
 
     void generateBgra(std::uint32_t* out, int x, int y, unsigned len) noexcept {
+        generateUnclamped(out, x, y, len);
+        if (premultiplied_) clampToAlpha(out, len);
+    }
+
+    // The picks as the rows hold them, premultiplied colour not yet clamped
+    // to alpha: for a renderer whose row blend clamps as it reads and which
+    // clamps the rest itself (clampToAlpha), sparing a pass over the span.
+    void generateUnclamped(std::uint32_t* out, int x, int y, unsigned len) noexcept {
         ImageInterpolator& in = *interpolator_;
         in.begin(x + 0.5, y + 0.5, len);
         if (!in.linear()) {
@@ -45,7 +53,6 @@ public:
             // whether a column needs a clamp, then the picks.
             walkChunks<kChunk>(in, len, [&](unsigned i, int* xs, const int* ys, unsigned n) { chunk(out + i, xs, ys, n); });
         }
-        if (premultiplied_) clampToAlpha(out, len);
     }
 
     // Colour above alpha clamped to it, as every premultiplied span is.

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <agg_span_allocator.h>
 
 #include "wyr/paint/image/ImageDirectRenderer.h"
@@ -49,12 +53,21 @@ private:
             blend_(pixels.pix_ptr(x, y), src, len);
             return;
         }
+        // A span across whole tiles of an opaque row, where the rule stores
+        // opaque sources as they are: the tiles copied straight onto the
+        // target row (tiledRun writes the row as seen, in order).
+        const std::int64_t w = gen_->imageWidth();
+        if (blend_.storesOpaqueSource() && w <= std::int64_t(len)) {
+            if (const std::uint8_t* row = gen_->tiledRow(y); row && opaque(row, w)) {
+                gen_->tiledRun(x, y, len, pixels.pix_ptr(x, y));
+                return;
+            }
+        }
         // A span across tiles wide enough to blend one by one: from the row
         // itself, a tile at a time.
         std::int64_t c = 0;
-        if (const std::uint8_t* row = gen_->repeatedRow(x, y, c); row && gen_->imageWidth() >= kBlendTileWidth) {
+        if (const std::uint8_t* row = gen_->repeatedRow(x, y, c); row && w >= kBlendTileWidth) {
             std::uint8_t* to = pixels.pix_ptr(x, y);
-            const std::int64_t w = gen_->imageWidth();
             for (unsigned i = 0; i < len;) {
                 const unsigned n = unsigned(std::min<std::int64_t>(w - c, len - i));
                 blend_(to + 4 * std::size_t(i), row + 4 * c, n);
@@ -82,6 +95,22 @@ private:
             }
             i += n;
         }
+    }
+
+    // Whether every one of the n pixels (B, G, R, A) has alpha 255.
+    static bool opaque(const std::uint8_t* p, std::int64_t n) noexcept {
+        std::int64_t k = 0;
+#if defined(__SSE2__)
+        const __m128i alphas = _mm_set1_epi32(int(0xFF000000u));
+        __m128i all = alphas;
+        for (; k + 4 <= n; k += 4) {
+            all = _mm_and_si128(all, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * k)));
+        }
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(all, alphas), alphas)) & 0x8888) != 0x8888) return false;
+#endif
+        std::uint8_t a = 0xFF;
+        for (; k < n; ++k) a &= p[4 * k + 3];
+        return a == 0xFF;
     }
 
     void partial(int x, int y, unsigned len, const agg::int8u* covers, agg::int8u cover) {

@@ -148,6 +148,13 @@ public:
         return scratch;
     }
 
+    // Tiled columns: the whole source row device row y shows; null when the
+    // columns are clamped.
+    const std::uint8_t* tiledRow(int y) const noexcept {
+        if (ex_ == ImageEdge::Clamp) return nullptr;
+        return rows_->row(int(wrap(std::int64_t(y) - ty_, rows_->height(), ey_)));
+    }
+
     std::int64_t imageWidth() const noexcept { return rows_->width(); }
     unsigned opacity() const noexcept { return opacity_; }
     bool premultiplied() const noexcept { return premultiplied_; }
