@@ -8,7 +8,9 @@
 // fixed-seed lanes of the test command stay green meanwhile. None is now.
 #include <jni.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -101,10 +103,16 @@ struct Case {
     void (*run)(Session&);
 };
 
+// The process's peak resident memory; 0 on Windows, where the memory check
+// that reads it has nothing to compare.
 inline long peakRssKb() {
+#ifndef _WIN32
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+#else
+    return 0;
+#endif
 }
 
 // A line-pattern stroke whose pattern is the target itself, 374 rows thick,
