@@ -2,11 +2,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 #include <agg_basics.h>
 #include <agg_math.h>
 #include <agg_math_stroke.h>
 
+#include "wyr/geometry/KeptStages.h"
 #include "wyr/state/StrokePen.h"
 
 namespace wyr {
@@ -17,6 +19,14 @@ inline bool& segmentOutlinesAllowed() noexcept {
     static bool allowed = true;
     return allowed;
 }
+
+// Whether a path flattens curves as it is read: its first vertices can cost
+// a whole curve's flattening, so it is not read ahead to look for a segment
+// (a curve is never one).
+template <class P>
+struct FlattensCurves : std::false_type {};
+template <class S>
+struct FlattensCurves<KeptCurves<S>> : std::true_type {};
 
 // The stroke outline of a path that is one straight segment (move_to,
 // line_to, stop) under a butt or square cap: the four corners AGG's stroke

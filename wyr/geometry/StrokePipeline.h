@@ -71,7 +71,7 @@ void strokeOutlineInDeviceSpace(const GraphicsState& s, P& path, Sink&& sink, Ou
         *s.stroke, pen, path, kept ? *kept : own,
         [&](auto& p, const StrokePen& limited) {
             // A lone segment (a line) skips the stroke generator.
-            if constexpr (std::is_same_v<std::remove_reference_t<decltype(p)>, P>) {
+            if constexpr (std::is_same_v<std::remove_reference_t<decltype(p)>, P> && !FlattensCurves<P>::value) {
                 SegmentOutline segment(p, limited);
                 if (segment.applies()) return sink(segment);
             }
@@ -109,7 +109,7 @@ void strokeOutlineInUserSpace(const GraphicsState& s, P& path, const agg::trans_
         *s.stroke, pen, path, kept ? *kept : own,
         [&](auto& p, const StrokePen& limited) {
             using Dashed = std::remove_reference_t<decltype(p)>;
-            if constexpr (std::is_same_v<Dashed, P>) {
+            if constexpr (std::is_same_v<Dashed, P> && !FlattensCurves<P>::value) {
                 SegmentOutline segment(p, limited);
                 if (segment.applies()) {
                     TransformedSource<SegmentOutline> mapped(segment, &matrix, dx, dy);
