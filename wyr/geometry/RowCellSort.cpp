@@ -18,8 +18,9 @@ namespace {
 // The widest row ordered by the bitmap: its cell slots live on the stack.
 constexpr unsigned kSpan = 2048;
 constexpr unsigned kWords = kSpan / 64;
-// Rows of this many cells or fewer are put in order by insertion.
-constexpr unsigned kFewCells = 4;
+// Rows of this many cells or fewer are put in order by insertion (rows of a
+// thin stroke or a small shape: fewer steps than the bitmap takes).
+constexpr unsigned kFewCells = 8;
 // A shape at most this wide orders every row over the shape's own x range
 // (a few words more to read back) instead of finding each row's range first.
 constexpr unsigned kNarrow = 512;

@@ -14,6 +14,7 @@
 #include "wyr/state/Paint.h"
 #include "wyr/geometry/PatternStroke.h"
 #include "wyr/geometry/RasterizeAndPaint.h"
+#include "wyr/geometry/SegmentOutline.h"
 #include "wyr/state/StrokePen.h"
 #include "wyr/geometry/StrokeReach.h"
 #include "wyr/geometry/TransformedSource.h"
@@ -69,6 +70,11 @@ void strokeOutlineInDeviceSpace(const GraphicsState& s, P& path, Sink&& sink, Ou
     withDashes(
         *s.stroke, pen, path, kept ? *kept : own,
         [&](auto& p, const StrokePen& limited) {
+            // A lone segment (a line) skips the stroke generator.
+            if constexpr (std::is_same_v<std::remove_reference_t<decltype(p)>, P> && !FlattensCurves<P>::value) {
+                SegmentOutline segment(p, limited);
+                if (segment.applies()) return sink(segment);
+            }
             KeptStroke<std::remove_reference_t<decltype(p)>> outline(p, kept ? *kept : own);
             limited.applyTo(outline);
             sink(outline);
@@ -103,6 +109,13 @@ void strokeOutlineInUserSpace(const GraphicsState& s, P& path, const agg::trans_
         *s.stroke, pen, path, kept ? *kept : own,
         [&](auto& p, const StrokePen& limited) {
             using Dashed = std::remove_reference_t<decltype(p)>;
+            if constexpr (std::is_same_v<Dashed, P> && !FlattensCurves<P>::value) {
+                SegmentOutline segment(p, limited);
+                if (segment.applies()) {
+                    TransformedSource<SegmentOutline> mapped(segment, &matrix, dx, dy);
+                    return sink(mapped);
+                }
+            }
             KeptStroke<Dashed> outline(p, kept ? *kept : own);
             limited.applyTo(outline);
             TransformedSource<KeptStroke<Dashed>> mapped(outline, &matrix, dx, dy);
