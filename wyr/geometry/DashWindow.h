@@ -256,7 +256,7 @@ bool dashesWithin(const DashPattern& pattern, StrokePen pen, bool countArcs, P& 
                   OutlineStages& kept, Next& next) {
     WindowedDashes<P> dashed(path, window, pattern, kept);
     const double dashes = dashed.visibleLength() / pattern.length() * pattern.pairs();
-    if (!(dashes <= DashPattern::maxDashes(pen.width() * pen.approximationScale()))) return false;
+    if (!(dashes <= DashPattern::maxDashes(pen.widthInPixels()))) return false;
     // Each dash adds two caps and a join to the path's own joins.
     if (countArcs) pen.limitArcs(dashed.visibleArcs() + 3 * (dashes + 1));
     next(dashed, pen);

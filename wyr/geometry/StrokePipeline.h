@@ -41,8 +41,8 @@ void withDashes(const Stroke& stroke, StrokePen pen, P& path, OutlineStages& kep
     if (stroke.dashCount() > 0) {
         const DashPattern pattern(stroke);
         if (window && pattern.usable() && dashesWithin(pattern, pen, countArcs, path, *window, kept, next)) return;
-        const double dashes = pattern.dashesAlong(path);
-        if (dashes >= 0 && dashes <= DashPattern::maxDashes(pen.width() * pen.approximationScale())) {
+        const double dashes = pattern.dashesAlong(path, pen.widthInPixels());
+        if (dashes >= 0) {
             // Each dash adds two caps and a join to the path's own joins.
             if (countArcs) pen.limitArcs(StrokePen::arcsOf(path) + 3 * (dashes + 1));
             KeptDash<P> dashed(path, kept);

@@ -66,14 +66,14 @@ public:
         gap = dash_[i][1];
     }
 
-    // How many dashes dashing path makes (at most kMaxDashes), or a negative
-    // value when it would make more, or the pattern can not be walked: the
-    // line is then drawn solid. Reads the path once.
+    // How many dashes dashing path makes (at most maxDashes(penPixels)), or
+    // a negative value when it would make more, or the pattern can not be
+    // walked: the line is then drawn solid. Reads the path once.
     template <class P>
-    double dashesAlong(P& path) const {
+    double dashesAlong(P& path, double penPixels = 0) const {
         if (!usable()) return -1;
         const double dashes = pathLength(path) / total_ * pairs_;
-        return dashes <= kMaxDashes ? dashes : -1;  // NaN and infinity too
+        return dashes <= maxDashes(penPixels) ? dashes : -1;  // NaN and infinity too
     }
 
     template <class Dash>

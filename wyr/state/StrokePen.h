@@ -114,6 +114,8 @@ public:
     // False when the stroke has no outline (width 0, NaN or infinite).
     bool drawable() const noexcept { return drawable_; }
     double width() const noexcept { return width_; }
+    // The width in device pixels (approximately, under a stretching matrix).
+    double widthInPixels() const noexcept { return std::fabs(width_) * approximationScale_; }
     double miterLimit() const noexcept { return miterLimit_; }
     double approximationScale() const noexcept { return approximationScale_; }
     agg::line_cap_e cap() const noexcept { return cap_; }

@@ -30,14 +30,15 @@ public:
     // With the rows the source reads: pixels whose taps all lie inside the
     // image are filtered from the rows directly (ImageFilterRows, for the
     // tables imageFilterForHint hands out), the others through the source.
-    // The rows must keep a whole kernel's rows at once.
+    // The rows must keep a whole kernel's rows at once; null rows: every
+    // pixel through the source.
     ImageFilterSpanGenerator(Source& source, Interpolator& interpolator, const agg::image_filter_lut& filter,
-                             ImageRowCache& rows) noexcept
+                             ImageRowCache* rows) noexcept
         : ImageFilterSpanGenerator(source, interpolator, filter) {
         const unsigned taps = TwoByTwo ? 2 : filter.diameter();
-        if (taps > kMaxDirectTaps || rows.rowsHeld() < taps) return;
+        if (!rows || taps > kMaxDirectTaps || rows->rowsHeld() < taps) return;
         direct_ = imageFilterRowsFor(&filter, TwoByTwo);
-        if (direct_) rows_ = &rows;
+        if (direct_) rows_ = rows;
         vector_ = ImageFilterRows::available();
     }
 

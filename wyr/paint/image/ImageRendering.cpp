@@ -324,25 +324,15 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
                 break;
             }
             case ImageSampling::Filter2x2: {
-                if (imageFastPaths()) {
-                    ImageFilterSpanGenerator<Accessor, ImageInterpolator, true> gen(accessor, interpolator, *filter,
-                                                                                    rows);
-                    sweepImage(g, rect, target, gen, premultiplied);
-                } else {
-                    ImageFilterSpanGenerator<Accessor, ImageInterpolator, true> gen(accessor, interpolator, *filter);
-                    sweepImage(g, rect, target, gen, premultiplied);
-                }
+                ImageFilterSpanGenerator<Accessor, ImageInterpolator, true> gen(accessor, interpolator, *filter,
+                                                                                imageFastPaths() ? &rows : nullptr);
+                sweepImage(g, rect, target, gen, premultiplied);
                 break;
             }
             case ImageSampling::Filter: {
-                if (imageFastPaths()) {
-                    ImageFilterSpanGenerator<Accessor, ImageInterpolator, false> gen(accessor, interpolator, *filter,
-                                                                                     rows);
-                    sweepImage(g, rect, target, gen, premultiplied);
-                } else {
-                    ImageFilterSpanGenerator<Accessor, ImageInterpolator, false> gen(accessor, interpolator, *filter);
-                    sweepImage(g, rect, target, gen, premultiplied);
-                }
+                ImageFilterSpanGenerator<Accessor, ImageInterpolator, false> gen(accessor, interpolator, *filter,
+                                                                                 imageFastPaths() ? &rows : nullptr);
+                sweepImage(g, rect, target, gen, premultiplied);
                 break;
             }
         }
