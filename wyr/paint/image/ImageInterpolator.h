@@ -40,6 +40,25 @@ public:
         y_ -= carry;
     }
     int y() const noexcept { return y_; }
+    // The remainder between steps, in (-count, 0].
+    int mod() const noexcept { return mod_; }
+    int count() const noexcept { return cnt_; }
+    // What n steps at once add (n > 0): n·lft + q to the value and r to the
+    // remainder, with n·rem = q·count + r and 0 < r <= count. Starting from a
+    // remainder in (-count, 0] they carry q times for sure and once more
+    // exactly when one step's test would, so a copy of the line stepped this
+    // way gives every n-th value of the line. False when n·count or the
+    // value's stride leaves an int (the caller steps one at a time then).
+    bool leap(int n, int& lft, int& rem) const noexcept {
+        const long long remN = (long long)n * rem_;  // 0 < rem <= cnt
+        if ((long long)n * cnt_ > 0x7FFFFFFFLL) return false;
+        const long long q = (remN - 1) / cnt_;
+        const long long l = (long long)n * lft_ + q;
+        if (l < -0x7FFFFFFFLL || l > 0x7FFFFFFFLL) return false;
+        lft = int(l);
+        rem = int(remN - q * cnt_);
+        return true;
+    }
 
 private:
     friend class SpanLine4;

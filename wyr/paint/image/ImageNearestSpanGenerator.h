@@ -12,6 +12,7 @@
 #include <agg_image_filters.h>
 
 #include "wyr/paint/image/ImageInterpolator.h"
+#include "wyr/paint/image/ImageNearestLanes.h"
 #include "wyr/paint/image/ImageRowCache.h"
 
 namespace wyr {
@@ -27,7 +28,19 @@ namespace wyr {
 class ImageNearestSpanGenerator {
 public:
     ImageNearestSpanGenerator(ImageRowCache& rows, ImageInterpolator& interpolator, bool premultiplied) noexcept
-        : rows_(&rows), interpolator_(&interpolator), lastX_(rows.width() - 1), premultiplied_(premultiplied) {}
+        : rows_(&rows), interpolator_(&interpolator), lastX_(rows.width() - 1), premultiplied_(premultiplied) {
+        // Rows read in place lie at one distance from each other: a pixel's
+        // address is then a sum the lanes can form themselves.
+        if (rows.inPlace()) {
+            StridedImage s;
+            s.row0 = rows.row(0);
+            s.width = rows.width();
+            s.height = rows.height();
+            const std::ptrdiff_t bytes = rows.height() > 1 ? rows.row(1) - s.row0 : 0;
+            s.stride = bytes / 4;
+            if (bytes % 4 == 0 && s.fitsLanes()) strided_ = s;
+        }
+    }
 
     void prepare() noexcept {}
     bool premultiplied() const noexcept { return premultiplied_; }
@@ -48,6 +61,8 @@ public:
                 in.coordinates(&xh, &yh);
                 ++in;
             });
+        } else if (strided_.row0 && nearestLanes(out, strided_, in.xLine(), in.yLine(), len)) {
+            return;
         } else {
             // In chunks: coordinates first, then the rows they reach and
             // whether a column needs a clamp, then the picks.
@@ -152,6 +167,7 @@ private:
     ImageInterpolator* interpolator_;
     int lastX_;
     bool premultiplied_;
+    StridedImage strided_;  // row0 null when the rows are not strided
 };
 
 }  // namespace wyr
