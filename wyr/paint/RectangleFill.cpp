@@ -14,6 +14,7 @@
 #include "wyr/compositing/ExtraAlpha.h"
 #include "wyr/paint/PaintTarget.h"
 #include "wyr/compositing/SrcOverRun.h"
+#include "wyr/paint/image/TextureRectangle.h"
 
 namespace wyr {
 
@@ -236,13 +237,18 @@ bool fillRectangleDirect(Graphics& g, double x, double y, double w, double h) {
     if (!image) return false;
     GraphicsState& s = g.state();
     if (!(s.flags & CLIP_RECT) || s.clipBox.empty()) return false;
-    if (!s.paint || s.paint->kind() != PAINT_SOLID) return false;
+    const bool texture = paintsTextureRectangles(g);
+    if (!s.paint || (s.paint->kind() != PAINT_SOLID && !texture)) return false;
 
     RectSource rect(x, y, w, h);
     double xs[4], ys[4];
     if (!deviceCorners(g, rect, xs, ys)) return false;
     RectangleCoverage cover;
     if (!cover.set(g, xs, ys)) return false;
+    if (texture) {
+        fillTextureRectangle(g, cover);
+        return true;
+    }
     // The buffer gets its pixels whatever is then drawn, as on the general path.
     PaintTarget target(g, false);
     if (!target.ok() || cover.empty()) return true;

@@ -48,20 +48,22 @@ private:
 
     void full(int x, int y, unsigned len) {
         BlendPixelFormat& pixels = target_->pixels();
+        // A span across whole tiles of an opaque row, where the rule stores
+        // opaque sources as they are: the tiles copied straight onto the
+        // target row (tiledRun writes the row as seen, in order). Asked
+        // first: a lone forward run of such a row would be stored the same.
+        const std::int64_t w = gen_->imageWidth();
+        if (blend_.storesOpaqueSource() && w <= std::int64_t(len)) {
+            int source = 0;
+            if (const std::uint8_t* row = gen_->tiledRow(y, source); row && opaqueRow(source, row, w)) {
+                gen_->tiledRun(x, y, len, pixels.pix_ptr(x, y));
+                return;
+            }
+        }
         unsigned first = 0;
         if (const std::uint8_t* src = gen_->forwardRun(x, y, len, first); src && first == len) {
             blend_(pixels.pix_ptr(x, y), src, len);
             return;
-        }
-        // A span across whole tiles of an opaque row, where the rule stores
-        // opaque sources as they are: the tiles copied straight onto the
-        // target row (tiledRun writes the row as seen, in order).
-        const std::int64_t w = gen_->imageWidth();
-        if (blend_.storesOpaqueSource() && w <= std::int64_t(len)) {
-            if (const std::uint8_t* row = gen_->tiledRow(y); row && opaque(row, w)) {
-                gen_->tiledRun(x, y, len, pixels.pix_ptr(x, y));
-                return;
-            }
         }
         // A span across tiles wide enough to blend one by one: from the row
         // itself, a tile at a time.
@@ -97,6 +99,16 @@ private:
         }
     }
 
+    // Whether source row y (at row, n pixels) is opaque; rows of small tiles
+    // are looked at once per draw (a row's pixels do not change during it),
+    // as every tile row is met again and again.
+    bool opaqueRow(int y, const std::uint8_t* row, std::int64_t n) noexcept {
+        if (y < 0 || y >= kKnownRows) return opaque(row, n);
+        std::uint8_t& known = rowOpaque_[y];
+        if (known == 0) known = opaque(row, n) ? 1 : 2;
+        return known == 1;
+    }
+
     // Whether every one of the n pixels (B, G, R, A) has alpha 255.
     static bool opaque(const std::uint8_t* p, std::int64_t n) noexcept {
         std::int64_t k = 0;
@@ -123,6 +135,10 @@ private:
     TranslatedImageSpanGenerator* gen_;
     ImageRowBlend blend_;
     agg::span_allocator<agg::rgba8>* spans_;
+    // Source rows whose opacity is remembered: 0 not looked at yet, 1
+    // opaque, 2 not.
+    static constexpr int kKnownRows = 512;
+    std::uint8_t rowOpaque_[kKnownRows] = {};
 };
 
 }  // namespace wyr

@@ -151,8 +151,14 @@ public:
     // Tiled columns: the whole source row device row y shows; null when the
     // columns are clamped.
     const std::uint8_t* tiledRow(int y) const noexcept {
+        int source;
+        return tiledRow(y, source);
+    }
+    // The same, with the source row's index.
+    const std::uint8_t* tiledRow(int y, int& source) const noexcept {
         if (ex_ == ImageEdge::Clamp) return nullptr;
-        return rows_->row(int(wrap(std::int64_t(y) - ty_, rows_->height(), ey_)));
+        source = int(wrap(std::int64_t(y) - ty_, rows_->height(), ey_));
+        return rows_->row(source);
     }
 
     std::int64_t imageWidth() const noexcept { return rows_->width(); }
