@@ -4,11 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "ImageScenes.h"
 #include "support/Entries.h"
+#include "wyr/paint/image/ImageNearestLanes.h"
 
 #define WYR(name) Java_com_brenk_wyr_internal_WYR_##name
 
@@ -125,3 +127,51 @@ void BM_ForeignImage(benchmark::State& state) {
 BENCHMARK(BM_ForeignImage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Rotated nearest and the repeating texture beside their peers in one run:
+// wyr as it draws, wyr with the nearest lanes switched off (the picks one
+// pixel at a time they replace), Cairo drawing the same scene, and a memcpy
+// of the canvas. Cairo's canvas is cleared as wyr's is, every 16 frames.
+namespace nearestandtextures {
+
+void BM_NearestAndTextureBesidePeers(benchmark::State& state) {
+    const int form = int(state.range(0));  // 0 wyr, 1 wyr without lanes, 2 Cairo, 3 memcpy
+    const int scene = state.range(1) ? IMAGE_TEXTURE_REPEAT : IMAGE_ROTATED_NEAREST;
+    static const char* forms[4] = {"wyr", "wyr, nearest lanes off", "Cairo", "memcpy of the canvas"};
+    state.SetLabel(form == 3 ? forms[3] : std::string(imageSceneName(scene)) + ": " + forms[form]);
+    if (form == 3) {
+        std::vector<std::uint32_t> a(std::size_t(kCanvasSize) * kCanvasSize, 1), b(a.size());
+        for (auto _ : state) {
+            std::memcpy(b.data(), a.data(), 4 * a.size());
+            benchmark::DoNotOptimize(b.data());
+        }
+        return;
+    }
+    if (form == 2) {
+        CairoImageCanvas c;
+        int n = 0;
+        for (auto _ : state) {
+            if ((n++ & 15) == 0) {
+                state.PauseTiming();
+                c.clear();
+                state.ResumeTiming();
+            }
+            c.draw(scene);
+        }
+        return;
+    }
+    WyrImageCanvas c;
+    wyr::allowNearestLanes(form == 0);
+    frames(state, c, [&] { c.draw(scene); });
+    wyr::allowNearestLanes(true);
+}
+BENCHMARK(BM_NearestAndTextureBesidePeers)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({0, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace nearestandtextures
