@@ -11,6 +11,7 @@
 #include "ImageScenes.h"
 #include "support/Entries.h"
 #include "wyr/paint/image/ImageNearestLanes.h"
+#include "wyr/paint/image/ImageRendering.h"
 
 #define WYR(name) Java_com_brenk_wyr_internal_WYR_##name
 
@@ -165,6 +166,23 @@ void BM_NearestAndTextureBesidePeers(benchmark::State& state) {
     frames(state, c, [&] { c.draw(scene); });
     wyr::allowNearestLanes(true);
 }
+
+// A repeating texture rotated and scaled, sampled nearest (the default
+// hint): wyr, wyr without the lanes, and AGG's nearest generator over its
+// wrapping accessor (the image fast paths off).
+void BM_RotatedNearestTexture(benchmark::State& state) {
+    const int form = int(state.range(0));
+    static const char* forms[3] = {"wyr", "wyr, nearest lanes off", "AGG's generator (fast paths off)"};
+    const double scaled[6] = {1.7, 0.3, -0.3, 1.7, kTileAnchorX, kTileAnchorY};
+    WyrImageCanvas c;
+    wyr::allowNearestLanes(form == 0);
+    wyr::setImageFastPaths(form != 2);
+    frames(state, c, [&] { c.fillTexture(state.range(1) ? 0x0202 : 0x0101, scaled, 0); });
+    wyr::setImageFastPaths(true);
+    wyr::allowNearestLanes(true);
+    state.SetLabel(std::string(state.range(1) ? "reflect" : "repeat") + ", rotated and scaled, nearest: " + forms[form]);
+}
+BENCHMARK(BM_RotatedNearestTexture)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NearestAndTextureBesidePeers)
     ->Args({0, 0})
     ->Args({1, 0})

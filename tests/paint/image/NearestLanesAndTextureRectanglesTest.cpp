@@ -56,11 +56,21 @@ TEST(NearestLanes, LeapingEightStepsGivesEveryEighthValue) {
         }
 }
 
+// AGG's wrap of a pixel coordinate into a tiled axis (image_accessor_wrap
+// with wrap_mode_repeat or wrap_mode_reflect).
+int aggWrap(int v, int size, wyr::ImageEdge e) {
+    const unsigned period = unsigned(e == wyr::ImageEdge::Reflect ? 2 * size : size);
+    const unsigned m = (unsigned(v) + period * (0x3FFFFFFFu / period)) % period;
+    return int(e == wyr::ImageEdge::Reflect && m >= unsigned(size) ? period - m - 1 : m);
+}
+
 // The per-pixel picks the lanes replace.
 std::vector<std::uint32_t> picked(const wyr::StridedImage& im, wyr::SpanLine x, wyr::SpanLine y, unsigned len) {
+    const bool tiled = im.x != wyr::ImageEdge::Clamp && im.y != wyr::ImageEdge::Clamp;
     std::vector<std::uint32_t> out;
     for (unsigned i = 0; i < len; ++i, ++x, ++y) {
-        const int c = std::clamp(x.y() >> 8, 0, im.width - 1), r = std::clamp(y.y() >> 8, 0, im.height - 1);
+        const int c = tiled ? aggWrap(x.y() >> 8, im.width, im.x) : std::clamp(x.y() >> 8, 0, im.width - 1);
+        const int r = tiled ? aggWrap(y.y() >> 8, im.height, im.y) : std::clamp(y.y() >> 8, 0, im.height - 1);
         std::uint32_t v;
         std::memcpy(&v, im.row0 + 4 * (std::ptrdiff_t(r) * im.stride + c), 4);
         out.push_back(v);
@@ -81,6 +91,9 @@ TEST(NearestLanes, LanesPickWhatThePixelByPixelWalkPicks) {
         im.width = w, im.height = h;
         im.stride = bottomUp ? -(w + pad) : w + pad;
         im.row0 = reinterpret_cast<const std::uint8_t*>(pixels.data() + (bottomUp ? std::size_t(w + pad) * (h - 1) : 0));
+        // Clamped, tiled both ways, and one axis clamped (which clamps both).
+        const wyr::ImageEdge edges[] = {wyr::ImageEdge::Clamp, wyr::ImageEdge::Repeat, wyr::ImageEdge::Reflect};
+        im.x = edges[n % 3], im.y = edges[(n / 3) % 3];
         ASSERT_TRUE(im.fitsLanes());
         // Ends inside, around and far outside the image, short and long
         // spans, steps of a fraction of a pixel to several pixels.
@@ -98,7 +111,8 @@ TEST(NearestLanes, LanesPickWhatThePixelByPixelWalkPicks) {
         ++taken;
         ASSERT_EQ(got[len], 0xDEADBEEFu) << "wrote past the span";
         got.pop_back();
-        ASSERT_EQ(got, picked(im, x, y, len)) << "case " << n << ": " << w << " x " << h << " len " << len;
+        ASSERT_EQ(got, picked(im, x, y, len)) << "case " << n << ": " << w << " x " << h << " len " << len
+                                              << " edges " << int(im.x) << "," << int(im.y);
     }
     if (wyr::cpuHasAvx2()) {
         EXPECT_GT(taken, 3000);
@@ -238,6 +252,56 @@ TEST(NearestLanes, RandomNearestDrawsEqualTheSpanPath) {
         const std::vector<std::uint32_t> want = drawCase(k, false, false);
         ASSERT_EQ(drawCase(k, true, true), want) << k.describe();
         ASSERT_EQ(drawCase(k, true, false), want) << "without lanes: " << k.describe();
+    }
+}
+
+// Rotated, scaled and sheared textures sampled nearest, tiled every way
+// (and untiled), over rectangles, ovals and paths, under clips, rules and
+// opacities: the lanes, the pixel-by-pixel wrap they replace and AGG's
+// generator over its wrapping accessor give the same bytes.
+TEST(NearestLanes, RandomNearestTextureFillsEqualTheSpanPath) {
+    std::mt19937 rng(0x2727);
+    std::uniform_real_distribution<double> u(0, 1);
+    auto pick = [&](std::initializer_list<int> v) {
+        return *(v.begin() + std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng));
+    };
+    for (int n = 0; n < 900; ++n) {
+        const int tw = std::uniform_int_distribution<int>(1, 40)(rng), th = std::uniform_int_distribution<int>(1, 30)(rng);
+        const int repeat = pick({0x0101, 0x0202, 0x0102, 0x0201, 0x0100});
+        const int rule = pick({3, 3, 2, 4, 12, 13});
+        const int clip = pick({0, 1, 2});
+        const int shape = pick({0, 1, 2});
+        const int hint = pick({0, 0, 0, 25});
+        const float alpha = n % 5 == 0 ? 0.5f : 1.0f;
+        std::vector<double> anchor = randomTransform(rng);
+        if (n % 9 == 4) anchor[4] += 3e5, anchor[5] -= 7e5;  // far from the origin: whole tiles shifted off
+        const bool evenOdd = n % 4 == 0;
+        const std::uint32_t seed = std::uint32_t(n * 7717 + 5);
+        auto run = [&](bool fast, bool lanes) {
+            LanesAllowed allowed(lanes);
+            wyr::setImageFastPaths(fast);
+            std::mt19937 px(seed);
+            ImageCanvas src(tw, th);
+            for (int j = 0; j < th; ++j)
+                for (int i = 0; i < tw; ++i) src.set(i, j, randomPixel(px, true));
+            ImageCanvas c(kCanvasW, kCanvasH);
+            c.fill(backgroundPixel);
+            c.g()->state().fillRule = evenOdd ? wyr::FILL_EVEN_ODD : wyr::FILL_NON_ZERO;
+            if (clip == 1) c.g()->setClipRect(6, 4, 50, 40);
+            if (clip == 2) pathClip(c, evenOdd);
+            c.composite(rule, alpha);
+            c.hintInterpolation(hint);
+            c.texture(src.image, repeat, anchor);
+            if (shape == 0) WYR(fillRect)(c.env(), nullptr, c.graphics, 1, 2, 60, 44);
+            if (shape == 1) WYR(fillOval)(c.env(), nullptr, c.graphics, 3, 1, 55, 45);
+            if (shape == 2) c.rect(0.5, 1.25, 63.5, 46.75);
+            wyr::setImageFastPaths(true);
+            return c.pixels();
+        };
+        const std::vector<std::uint32_t> want = run(false, false);
+        ASSERT_EQ(run(true, true), want) << "case " << n << " tile " << tw << "x" << th << std::hex << " repeat "
+                                         << repeat << std::dec << " rule " << rule << " clip " << clip;
+        ASSERT_EQ(run(true, false), want) << "without lanes: case " << n;
     }
 }
 

@@ -58,32 +58,72 @@ __attribute__((target("avx2"))) inline void step(Line8& l) noexcept {
     l.v = _mm256_sub_epi32(l.v, carry);
 }
 
-// Pixel offsets from row 0 of the clamped columns and rows.
-__attribute__((target("avx2"))) inline __m256i offsets(__m256i x, __m256i y, __m256i lastX, __m256i lastY,
-                                                       __m256i stride) noexcept {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i c = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(x, 8), zero), lastX);
-    const __m256i r = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(y, 8), zero), lastY);
-    return _mm256_add_epi32(_mm256_mullo_epi32(r, stride), c);
+// One axis: its size and what its edge needs.
+struct Axis8 {
+    __m256i last, size, size2;
+    __m256 inverse;  // 1 / the period (size, or twice it for reflection)
+};
+
+__attribute__((target("avx2"))) inline Axis8 axis(int size, ImageEdge e) noexcept {
+    Axis8 a;
+    a.last = _mm256_set1_epi32(size - 1);
+    a.size = _mm256_set1_epi32(size);
+    a.size2 = _mm256_set1_epi32(2 * size);
+    a.inverse = _mm256_set1_ps(1.0f / float(e == ImageEdge::Reflect ? 2 * size : size));
+    return a;
 }
 
+// v mod p for |v| below 2^22: the float quotient is within one of the true
+// one, so one correction each way gives the exact remainder.
+__attribute__((target("avx2"))) inline __m256i remainder(__m256i v, __m256i p, __m256 inverse) noexcept {
+    const __m256 q = _mm256_floor_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(v), inverse));
+    __m256i r = _mm256_sub_epi32(v, _mm256_mullo_epi32(_mm256_cvttps_epi32(q), p));
+    r = _mm256_add_epi32(r, _mm256_and_si256(p, _mm256_cmpgt_epi32(_mm256_setzero_si256(), r)));
+    r = _mm256_sub_epi32(r, _mm256_andnot_si256(_mm256_cmpgt_epi32(p, r), p));
+    return r;
+}
+
+// Pixel column (row) of the fixed-point coordinates v on an axis. The
+// final clamp is a no-op for every lane inside the span; lanes past its end
+// (whose values may have wrapped around) are kept inside the image by it.
+template <ImageEdge E>
+__attribute__((target("avx2"))) inline __m256i pixelOf(__m256i v, const Axis8& a) noexcept {
+    __m256i c = _mm256_srai_epi32(v, 8);
+    if constexpr (E == ImageEdge::Repeat) c = remainder(c, a.size, a.inverse);
+    if constexpr (E == ImageEdge::Reflect) {
+        const __m256i m = remainder(c, a.size2, a.inverse);
+        const __m256i mirrored = _mm256_sub_epi32(_mm256_sub_epi32(a.size2, m), _mm256_set1_epi32(1));
+        c = _mm256_blendv_epi8(mirrored, m, _mm256_cmpgt_epi32(a.size, m));
+    }
+    return _mm256_min_epi32(_mm256_max_epi32(c, _mm256_setzero_si256()), a.last);
+}
+
+// Pixel offsets from row 0 of the columns and rows.
+template <ImageEdge EX, ImageEdge EY>
+__attribute__((target("avx2"))) inline __m256i offsets(__m256i x, __m256i y, const Axis8& ax, const Axis8& ay,
+                                                       __m256i stride) noexcept {
+    return _mm256_add_epi32(_mm256_mullo_epi32(pixelOf<EY>(y, ay), stride), pixelOf<EX>(x, ax));
+}
+
+template <ImageEdge EX, ImageEdge EY>
 __attribute__((target("avx2"))) bool picks(std::uint32_t* out, const StridedImage& image, const SpanLine& xLine,
                                            const SpanLine& yLine, unsigned len) noexcept {
     Line8 lx, ly;
     if (!start(xLine, lx) || !start(yLine, ly)) return false;
-    const __m256i lastX = _mm256_set1_epi32(image.width - 1), lastY = _mm256_set1_epi32(image.height - 1);
+    const Axis8 ax = axis(image.width, EX), ay = axis(image.height, EY);
     const __m256i stride = _mm256_set1_epi32(int(image.stride));
     const int* base = reinterpret_cast<const int*>(image.row0);
     unsigned i = 0;
     for (; i + 8 <= len; i += 8) {
-        const __m256i v = _mm256_i32gather_epi32(base, offsets(lx.v, ly.v, lastX, lastY, stride), 4);
+        const __m256i v = _mm256_i32gather_epi32(base, offsets<EX, EY>(lx.v, ly.v, ax, ay, stride), 4);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
         step(lx);
         step(ly);
     }
     if (i < len) {
         alignas(32) std::uint32_t tail[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(tail), _mm256_i32gather_epi32(base, offsets(lx.v, ly.v, lastX, lastY, stride), 4));
+        const __m256i o = offsets<EX, EY>(lx.v, ly.v, ax, ay, stride);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(tail), _mm256_i32gather_epi32(base, o, 4));
         std::memcpy(out + i, tail, 4 * std::size_t(len - i));
     }
     return true;
@@ -97,7 +137,15 @@ bool nearestLanes(std::uint32_t* out, const StridedImage& image, const SpanLine&
 #ifdef WYR_NEAREST_LANES
     static const bool avx2 = cpuHasAvx2();
     if (!avx2 || !lanesAllowed.load(std::memory_order_relaxed)) return false;
-    return picks(out, image, x, y, len);
+    using E = ImageEdge;
+    if (image.x == E::Clamp || image.y == E::Clamp) return picks<E::Clamp, E::Clamp>(out, image, x, y, len);
+    // Twice a side must fit a lane, and stay exact as a float divisor.
+    if (image.width > (1 << 22) || image.height > (1 << 22)) return false;
+    if (image.x == E::Repeat)
+        return image.y == E::Repeat ? picks<E::Repeat, E::Repeat>(out, image, x, y, len)
+                                    : picks<E::Repeat, E::Reflect>(out, image, x, y, len);
+    return image.y == E::Repeat ? picks<E::Reflect, E::Repeat>(out, image, x, y, len)
+                                : picks<E::Reflect, E::Reflect>(out, image, x, y, len);
 #else
     (void)out, (void)image, (void)x, (void)y, (void)len;
     return false;

@@ -13,6 +13,9 @@ struct StridedImage {
     const std::uint8_t* row0 = nullptr;
     std::ptrdiff_t stride = 0;  // pixels; negative for rows stored bottom-up
     int width = 0, height = 0;
+    // How each axis continues beyond the image: clamped (both, or neither),
+    // or tiled by repetition or reflection as AGG's wrapping accessor tiles.
+    ImageEdge x = ImageEdge::Clamp, y = ImageEdge::Clamp;
 
     // Whether every clamped pixel's offset from row0, in pixels, fits a
     // 32-bit lane (and the rows exist at all).
@@ -20,9 +23,10 @@ struct StridedImage {
 };
 
 // The nearest picks of a linear span (the two lines of its interpolator,
-// 8 subpixel bits) with the edge pixels continued outward: for each pixel,
-// column ⌊x / 256⌋ and row ⌊y / 256⌋ clamped into the image, its 32-bit
-// pixel as the rows hold it. Eight pixels a step in AVX2 lanes: both lines
+// 8 subpixel bits): for each pixel, column ⌊x / 256⌋ and row ⌊y / 256⌋
+// clamped into the image, or wrapped into it by the image's edges (the
+// lines of a linear span lie within 2^21 pixels of the image, where AGG's
+// wrap is the true remainder), its 32-bit pixel as the rows hold it. Eight pixels a step in AVX2 lanes: both lines
 // stepped eight pixels at once (SpanLine::leap), clamped, turned into
 // offsets and gathered. False, with nothing written, where AVX2 is missing
 // or switched off, or where the lines cannot be leapt; the caller then picks

@@ -27,8 +27,16 @@ namespace wyr {
 // generate() is the span-generator interface over it.
 class ImageNearestSpanGenerator {
 public:
-    ImageNearestSpanGenerator(ImageRowCache& rows, ImageInterpolator& interpolator, bool premultiplied) noexcept
-        : rows_(&rows), interpolator_(&interpolator), lastX_(rows.width() - 1), premultiplied_(premultiplied) {
+    // ex, ey: the image's edges, both Clamp or both tiled (the interpolator's).
+    ImageNearestSpanGenerator(ImageRowCache& rows, ImageInterpolator& interpolator, bool premultiplied,
+                              ImageEdge ex = ImageEdge::Clamp, ImageEdge ey = ImageEdge::Clamp) noexcept
+        : rows_(&rows),
+          interpolator_(&interpolator),
+          lastX_(rows.width() - 1),
+          premultiplied_(premultiplied),
+          tiled_(ex != ImageEdge::Clamp && ey != ImageEdge::Clamp),
+          wrapX_(rows.width(), tiled_ ? ex : ImageEdge::Clamp),
+          wrapY_(rows.height(), tiled_ ? ey : ImageEdge::Clamp) {
         // Rows read in place lie at one distance from each other: a pixel's
         // address is then a sum the lanes can form themselves.
         if (rows.inPlace()) {
@@ -38,6 +46,7 @@ public:
             s.height = rows.height();
             const std::ptrdiff_t bytes = rows.height() > 1 ? rows.row(1) - s.row0 : 0;
             s.stride = bytes / 4;
+            s.x = wrapX_.edge, s.y = wrapY_.edge;
             if (bytes % 4 == 0 && s.fitsLanes()) strided_ = s;
         }
     }
@@ -57,12 +66,23 @@ public:
         ImageInterpolator& in = *interpolator_;
         in.begin(x + 0.5, y + 0.5, len);
         if (!in.linear()) {
-            sample(out, len, [&](int& xh, int& yh) {
+            auto step = [&](int& xh, int& yh) {
                 in.coordinates(&xh, &yh);
                 ++in;
-            });
+            };
+            if (tiled_) {
+                sampleTiled(out, len, step);
+            } else {
+                sample(out, len, step);
+            }
         } else if (strided_.row0 && nearestLanes(out, strided_, in.xLine(), in.yLine(), len)) {
             return;
+        } else if (tiled_) {
+            SpanLine lx = in.xLine(), ly = in.yLine();
+            sampleTiled(out, len, [&](int& xh, int& yh) {
+                xh = lx.y(), yh = ly.y();
+                ++lx, ++ly;
+            });
         } else {
             // In chunks: coordinates first, then the rows they reach and
             // whether a column needs a clamp, then the picks.
@@ -163,10 +183,41 @@ private:
         }
     }
 
+    // AGG's wrapping of a pixel coordinate into a tiled axis, operation for
+    // operation (the remainder of the coordinate moved up by a multiple of
+    // the period near 2^30, as unsigned).
+    struct Wrap {
+        Wrap(int size, ImageEdge e) noexcept
+            : edge(e),
+              size(unsigned(size)),
+              period(e == ImageEdge::Reflect ? 2 * unsigned(size) : unsigned(size)),
+              add(period * (0x3FFFFFFFu / period)) {}
+        unsigned operator()(int v) const noexcept {
+            const unsigned m = (unsigned(v) + add) % period;
+            return edge == ImageEdge::Reflect && m >= size ? period - m - 1 : m;
+        }
+        ImageEdge edge;
+        unsigned size, period, add;
+    };
+
+    // Pixel by pixel on a tiled image, as AGG's wrapping accessor reads.
+    template <class Step>
+    void sampleTiled(std::uint32_t* out, unsigned len, Step&& step) noexcept {
+        constexpr int shift = agg::image_subpixel_shift;
+        for (unsigned i = 0; i < len; ++i) {
+            int xh, yh;
+            step(xh, yh);
+            const std::uint8_t* row = rows_->row(int(wrapY_(yh >> shift)));
+            std::memcpy(out + i, row + 4 * std::size_t(wrapX_(xh >> shift)), 4);
+        }
+    }
+
     ImageRowCache* rows_;
     ImageInterpolator* interpolator_;
     int lastX_;
     bool premultiplied_;
+    bool tiled_;
+    Wrap wrapX_, wrapY_;
     StridedImage strided_;  // row0 null when the rows are not strided
 };
 

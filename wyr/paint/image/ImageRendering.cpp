@@ -281,8 +281,8 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
     ImageRowSource source(rows);
     ImageInterpolator interpolator(inv, d.width, d.height, ex, ey);
 
-    if (sampling == ImageSampling::Nearest && ex == ImageEdge::Clamp && imageFastPaths()) {
-        ImageNearestSpanGenerator gen(rows, interpolator, premultiplied);
+    if (sampling == ImageSampling::Nearest && imageFastPaths()) {
+        ImageNearestSpanGenerator gen(rows, interpolator, premultiplied, ex, ey);
         const ImageRowBlend blend(target.pixels().op(), premultiplied, 255);
         if (blend.ok()) {
             withSpanAllocators(s, [&](auto& colors, auto& pixels) {
