@@ -182,6 +182,18 @@ void BM_RotatedNearestTexture(benchmark::State& state) {
     wyr::allowNearestLanes(true);
     state.SetLabel(std::string(state.range(1) ? "reflect" : "repeat") + ", rotated and scaled, nearest: " + forms[form]);
 }
+// The rotated picture at extra alpha 0.5, nearest: its rows are faded into
+// the cache (every row held, in consecutive slots), then picked.
+void BM_RotatedNearestFaded(benchmark::State& state) {
+    WyrImageCanvas c;
+    wyr::allowNearestLanes(state.range(0) == 0);
+    frames(state, c, [&] { c.drawPicture(imageSources().rotated, 0, 0.5f); });
+    wyr::allowNearestLanes(true);
+    state.SetLabel(state.range(0) ? "17 deg x1.3, nearest, extra alpha 0.5: nearest lanes off"
+                                  : "17 deg x1.3, nearest, extra alpha 0.5: wyr");
+}
+BENCHMARK(BM_RotatedNearestFaded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_RotatedNearestTexture)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NearestAndTextureBesidePeers)
     ->Args({0, 0})

@@ -101,6 +101,14 @@ TEST(NearestLanes, LanesPickWhatThePixelByPixelWalkPicks) {
         const int reach = n % 7 == 0 ? 1 << 28 : 256 * 90;
         const wyr::SpanLine x(uniform(-reach, reach), uniform(-reach, reach), int(len));
         const wyr::SpanLine y(uniform(-reach, reach), uniform(-reach, reach), int(len));
+        // Now and then only the rows a clamped span's ends bound are there.
+        wyr::StridedImage whole = im;
+        if (im.x == wyr::ImageEdge::Clamp && n % 2 == 0) {
+            const auto rowAt = [&](long long v) { return int(std::clamp<long long>(v >> 8, 0, h - 1)); };
+            im.firstRow = std::min(rowAt(y.y()), rowAt(y.end()));
+            im.lastRow = std::max(rowAt(y.y()), rowAt(y.end()));
+            im.row0 += 4 * im.stride * im.firstRow;
+        }
         std::vector<std::uint32_t> got(len + 1, 0xDEADBEEFu);
         // Lines whose eight steps leave an int are refused (picked pixel by
         // pixel instead), and nothing is written then.
@@ -111,7 +119,7 @@ TEST(NearestLanes, LanesPickWhatThePixelByPixelWalkPicks) {
         ++taken;
         ASSERT_EQ(got[len], 0xDEADBEEFu) << "wrote past the span";
         got.pop_back();
-        ASSERT_EQ(got, picked(im, x, y, len)) << "case " << n << ": " << w << " x " << h << " len " << len
+        ASSERT_EQ(got, picked(whole, x, y, len)) << "case " << n << ": " << w << " x " << h << " len " << len
                                               << " edges " << int(im.x) << "," << int(im.y);
     }
     if (wyr::cpuHasAvx2()) {

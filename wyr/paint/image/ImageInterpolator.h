@@ -40,6 +40,8 @@ public:
         y_ -= carry;
     }
     int y() const noexcept { return y_; }
+    // The value count steps on from a line not stepped yet: its far end.
+    long long end() const noexcept { return (long long)y_ + (long long)lft_ * cnt_ + rem_; }
     // The remainder between steps, in (-count, 0].
     int mod() const noexcept { return mod_; }
     int count() const noexcept { return cnt_; }

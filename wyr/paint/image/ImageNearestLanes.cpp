@@ -20,9 +20,11 @@ void allowNearestLanes(bool on) noexcept { lanesAllowed.store(on, std::memory_or
 
 bool StridedImage::fitsLanes() const noexcept {
     if (!row0 || width <= 0 || height <= 0) return false;
+    const int first = lastRow < firstRow ? 0 : firstRow, last = lastRow < firstRow ? height - 1 : lastRow;
+    if (first < 0 || last >= height) return false;
     const std::uint64_t s = std::uint64_t(stride < 0 ? -stride : stride);
     if (s > 0x7FFFFFFFu) return false;
-    return s * std::uint64_t(height - 1) + std::uint64_t(width - 1) <= 0x7FFFFFFFu;
+    return s * std::uint64_t(last - first) + std::uint64_t(width - 1) <= 0x7FFFFFFFu;
 }
 
 #ifdef WYR_NEAREST_LANES
@@ -60,13 +62,15 @@ __attribute__((target("avx2"))) inline void step(Line8& l) noexcept {
 
 // One axis: its size and what its edge needs.
 struct Axis8 {
-    __m256i last, size, size2;
+    __m256i first, last, size, size2;
     __m256 inverse;  // 1 / the period (size, or twice it for reflection)
 };
 
-__attribute__((target("avx2"))) inline Axis8 axis(int size, ImageEdge e) noexcept {
+// first .. last: the pixels there (a clamped axis is clamped into them).
+__attribute__((target("avx2"))) inline Axis8 axis(int size, ImageEdge e, int first, int last) noexcept {
     Axis8 a;
-    a.last = _mm256_set1_epi32(size - 1);
+    a.first = _mm256_set1_epi32(first);
+    a.last = _mm256_set1_epi32(last);
     a.size = _mm256_set1_epi32(size);
     a.size2 = _mm256_set1_epi32(2 * size);
     a.inverse = _mm256_set1_ps(1.0f / float(e == ImageEdge::Reflect ? 2 * size : size));
@@ -83,9 +87,11 @@ __attribute__((target("avx2"))) inline __m256i remainder(__m256i v, __m256i p, _
     return r;
 }
 
-// Pixel column (row) of the fixed-point coordinates v on an axis. The
-// final clamp is a no-op for every lane inside the span; lanes past its end
-// (whose values may have wrapped around) are kept inside the image by it.
+// Pixel column (row) of the fixed-point coordinates v on an axis, counted
+// from the axis's first pixel there. The clamp into first .. last is the
+// image's own clamp on a clamped axis, a no-op for every lane inside the
+// span on a tiled one; lanes past the span's end (whose values may have
+// wrapped around) are kept inside the pixels there by it.
 template <ImageEdge E>
 __attribute__((target("avx2"))) inline __m256i pixelOf(__m256i v, const Axis8& a) noexcept {
     __m256i c = _mm256_srai_epi32(v, 8);
@@ -95,7 +101,7 @@ __attribute__((target("avx2"))) inline __m256i pixelOf(__m256i v, const Axis8& a
         const __m256i mirrored = _mm256_sub_epi32(_mm256_sub_epi32(a.size2, m), _mm256_set1_epi32(1));
         c = _mm256_blendv_epi8(mirrored, m, _mm256_cmpgt_epi32(a.size, m));
     }
-    return _mm256_min_epi32(_mm256_max_epi32(c, _mm256_setzero_si256()), a.last);
+    return _mm256_sub_epi32(_mm256_min_epi32(_mm256_max_epi32(c, a.first), a.last), a.first);
 }
 
 // Pixel offsets from row 0 of the columns and rows.
@@ -110,7 +116,9 @@ __attribute__((target("avx2"))) bool picks(std::uint32_t* out, const StridedImag
                                            const SpanLine& yLine, unsigned len) noexcept {
     Line8 lx, ly;
     if (!start(xLine, lx) || !start(yLine, ly)) return false;
-    const Axis8 ax = axis(image.width, EX), ay = axis(image.height, EY);
+    const bool allRows = image.lastRow < image.firstRow;
+    const Axis8 ax = axis(image.width, EX, 0, image.width - 1);
+    const Axis8 ay = axis(image.height, EY, allRows ? 0 : image.firstRow, allRows ? image.height - 1 : image.lastRow);
     const __m256i stride = _mm256_set1_epi32(int(image.stride));
     const int* base = reinterpret_cast<const int*>(image.row0);
     unsigned i = 0;
@@ -139,6 +147,7 @@ bool nearestLanes(std::uint32_t* out, const StridedImage& image, const SpanLine&
     if (!avx2 || !lanesAllowed.load(std::memory_order_relaxed)) return false;
     using E = ImageEdge;
     if (image.x == E::Clamp || image.y == E::Clamp) return picks<E::Clamp, E::Clamp>(out, image, x, y, len);
+    if (image.lastRow >= image.firstRow) return false;  // a tiled axis needs every row
     // Twice a side must fit a lane, and stay exact as a float divisor.
     if (image.width > (1 << 22) || image.height > (1 << 22)) return false;
     if (image.x == E::Repeat)

@@ -8,11 +8,15 @@
 namespace wyr {
 
 // An image whose rows lie at one constant distance from each other (rows
-// read in place): row y starts at row0 + 4·stride·y.
+// read in place, or held in consecutive slots): row y starts at
+// row0 + 4·stride·(y - firstRow), for the rows firstRow .. lastRow that are
+// there (a clamped image's rows are clamped into them; a span's clamped rows
+// all lie there when they bound its ends).
 struct StridedImage {
     const std::uint8_t* row0 = nullptr;
     std::ptrdiff_t stride = 0;  // pixels; negative for rows stored bottom-up
     int width = 0, height = 0;
+    int firstRow = 0, lastRow = -1;  // lastRow below firstRow: every row, 0 .. height - 1
     // How each axis continues beyond the image: clamped (both, or neither),
     // or tiled by repetition or reflection as AGG's wrapping accessor tiles.
     ImageEdge x = ImageEdge::Clamp, y = ImageEdge::Clamp;

@@ -77,6 +77,8 @@ public:
             }
         } else if (strided_.row0 && nearestLanes(out, strided_, in.xLine(), in.yLine(), len)) {
             return;
+        } else if (!strided_.row0 && !tiled_ && heldRowLanes(out, in.xLine(), in.yLine(), len)) {
+            return;
         } else if (tiled_) {
             SpanLine lx = in.xLine(), ly = in.yLine();
             sampleTiled(out, len, [&](int& xh, int& yh) {
@@ -121,6 +123,35 @@ public:
     }
 
 private:
+    // Converted rows (faded, foreign or premultiplied in the cache): the rows
+    // a clamped span reaches, asked for in order as the chunks would ask for
+    // them, are picked in lanes when they sit in consecutive slots (as every
+    // row does when the cache holds the whole image). False: nothing
+    // written, the chunks pick instead.
+    bool heldRowLanes(std::uint32_t* out, const SpanLine& xl, const SpanLine& yl, unsigned len) noexcept {
+        constexpr int shift = agg::image_subpixel_shift;
+        const long long a = yl.y(), b = yl.end();  // the values every pixel's lies between
+        const long long last = rows_->height() - 1;
+        const int ylo = int(std::clamp<long long>(std::min(a, b) >> shift, 0, last));
+        const int yhi = int(std::clamp<long long>(std::max(a, b) >> shift, 0, last));
+        const unsigned rowCount = unsigned(yhi - ylo) + 1;
+        // As the chunks' table: the rows stay in the cache together, and no
+        // row is converted that the span skips (at most one row per pixel).
+        if (rowCount > rows_->rowsHeld() || (!rows_->rowsFree() && rowCount > len)) return false;
+        const std::uint8_t* first = rows_->row(ylo);
+        const std::ptrdiff_t bytes = rowCount > 1 ? rows_->row(ylo + 1) - first : 0;
+        if (bytes % 4 != 0) return false;
+        for (int r = ylo + 2; r <= yhi; ++r)
+            if (rows_->row(r) != first + bytes * (r - ylo)) return false;
+        StridedImage s;
+        s.row0 = first;
+        s.stride = bytes / 4;
+        s.width = rows_->width();
+        s.height = rows_->height();
+        s.firstRow = ylo, s.lastRow = yhi;
+        return s.fitsLanes() && nearestLanes(out, s, xl, yl, len);
+    }
+
     // Pixels whose coordinates are found before they are picked.
     static constexpr unsigned kChunk = 64;
     // Rows one chunk may reach through its table of row pointers.
