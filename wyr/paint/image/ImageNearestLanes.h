@@ -31,8 +31,8 @@ struct StridedImage {
 // clamped into the image, or wrapped into it by the image's edges (the
 // lines of a linear span lie within 2^21 pixels of the image, where AGG's
 // wrap is the true remainder), its 32-bit pixel as the rows hold it. Eight pixels a step in AVX2 lanes: both lines
-// stepped eight pixels at once (SpanLine::leap), clamped, turned into
-// offsets and gathered. False, with nothing written, where AVX2 is missing
+// stepped eight pixels at once (SpanLine::leap), clamped or wrapped,
+// turned into offsets, then loaded. False, with nothing written, where AVX2 is missing
 // or switched off, or where the lines cannot be leapt; the caller then picks
 // pixel by pixel (the same pixels).
 bool nearestLanes(std::uint32_t* out, const StridedImage& image, const SpanLine& x, const SpanLine& y,
