@@ -128,6 +128,7 @@ __attribute__((target("avx2"))) bool picks(std::uint32_t* out, const StridedImag
     alignas(32) int off[8];
     for (; i + 8 <= len; i += 8) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(off), offsets<EX, EY>(lx.v, ly.v, ax, ay, stride));
+#pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) std::memcpy(out + i + k, base + off[k], 4);
         step(lx);
         step(ly);
