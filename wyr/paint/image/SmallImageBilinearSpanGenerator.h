@@ -76,13 +76,24 @@ public:
     static constexpr bool premultiplied() noexcept { return true; }
 
     void generateBgra(std::uint32_t* out, int x, int y, unsigned len) noexcept {
-        ImageInterpolator& in = *interpolator_;
-        in.begin(x + 0.5, y + 0.5, len);
-        if (!in.linear()) {
-            general_.generateBgra(out, x, y, len);
+#if defined(WYR_SMALL_IMAGE_AVX2)
+        // The interpolator's linear span, its steps in closed form: the ends
+        // as ImageInterpolator::begin finds them on clamped axes (no shift),
+        // then AGG's forward-adjusted line in eight lanes.
+        const agg::trans_affine& m = interpolator_->transformer();
+        const double px = x + 0.5, py = y + 0.5;
+        double x1 = px, y1 = py, x2 = px + len, y2 = py;
+        m.transform(&x1, &y1);
+        m.transform(&x2, &y2);
+        constexpr double limit = ImageInterpolator::kLinearLimit, scale = ImageInterpolator::kScale;
+        auto near = [](double v) { return v > -limit && v < limit; };
+        if (len >= 1 && len <= kMaxSpan && near(x1) && near(x2) && near(y1) && near(y2)) {
+            span(out, agg::iround(x1 * scale), agg::iround(x2 * scale), agg::iround(y1 * scale),
+                 agg::iround(y2 * scale), len);
             return;
         }
-        walkChunks<kChunk>(in, len, [&](unsigned i, int* xs, int* ys, unsigned n) { chunk(out + i, xs, ys, n); });
+#endif
+        general_.generateBgra(out, x, y, len);
     }
 
     void generate(agg::rgba8* span, int x, int y, unsigned len) noexcept {
@@ -98,27 +109,65 @@ public:
 private:
     static constexpr int kPad = 1;
     static constexpr int kStride = kMaxSide + 2 * kPad;
-    static constexpr unsigned kChunk = 64;
+    // Longest span stepped in lanes (its lanes' remainders stay far inside
+    // 32 bits); longer ones go to the general generator.
+    static constexpr unsigned kMaxSpan = 1u << 24;
 
 #if defined(WYR_SMALL_IMAGE_AVX2)
-    // n pixels at AGG's fixed-point coordinates xs, ys (kChunk entries each;
-    // those past n are overwritten here).
-    [[gnu::target("avx2")]] void chunk(std::uint32_t* out, int* xs, int* ys, unsigned n) noexcept {
-        // The last step's unused lanes repeat the last pixel: defined values,
-        // addresses inside the copy.
-        const unsigned whole = (n + 7) & ~7u;
-        for (unsigned k = n; k < whole; ++k) xs[k] = xs[n - 1], ys[k] = ys[n - 1];
-        constexpr int half = agg::image_subpixel_scale / 2;
+    // AGG's forward-adjusted dda2 line from y1 to y2 in count steps (as
+    // SpanLine), as eight lanes 0 .. 7 steps in, stepping eight at a time.
+    // Lanes are exact modulo 2^32, so every value a pixel uses is exact.
+    struct Line8 {
+        __m256i y, mod, rem8, lft8, cnt;
+    };
+    [[gnu::target("avx2")]] static Line8 line8(int y1, int y2, int count) noexcept {
+        int lft = (y2 - y1) / count, rem = (y2 - y1) % count, mod = rem;
+        if (mod <= 0) {
+            mod += count;
+            rem += count;
+            --lft;
+        }
+        mod -= count;  // now -count < mod <= 0 < rem <= count
+        // Lane k has stepped k times: mod + k·rem carried once for every
+        // multiple of count it exceeds (at most six of them).
+        const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i t = _mm256_add_epi32(_mm256_set1_epi32(mod), _mm256_mullo_epi32(k, _mm256_set1_epi32(rem)));
+        __m256i carries = _mm256_setzero_si256();
+        for (int j = 0; j < 7; ++j) carries = _mm256_sub_epi32(carries, _mm256_cmpgt_epi32(t, _mm256_set1_epi32(j * count)));
+        Line8 l;
+        l.y = _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(y1), _mm256_mullo_epi32(k, _mm256_set1_epi32(lft))),
+                               carries);
+        l.mod = _mm256_sub_epi32(t, _mm256_mullo_epi32(carries, _mm256_set1_epi32(count)));
+        // Eight steps add 8·rem = q·count + r with 0 < r <= count: q carries
+        // for sure, one more exactly when a single step of r would carry.
+        const long long rem8 = 8LL * rem, q = (rem8 - 1) / count;
+        l.rem8 = _mm256_set1_epi32(int(rem8 - q * count));
+        l.lft8 = _mm256_set1_epi32(int(std::uint32_t(lft) * 8u + std::uint32_t(q)));
+        l.cnt = _mm256_set1_epi32(count);
+        return l;
+    }
+    [[gnu::target("avx2"), gnu::always_inline]] static void step8(Line8& l) noexcept {
+        l.mod = _mm256_add_epi32(l.mod, l.rem8);
+        l.y = _mm256_add_epi32(l.y, l.lft8);
+        const __m256i carry = _mm256_cmpgt_epi32(l.mod, _mm256_setzero_si256());
+        l.mod = _mm256_sub_epi32(l.mod, _mm256_and_si256(l.cnt, carry));
+        l.y = _mm256_sub_epi32(l.y, carry);
+    }
+
+    // len pixels between the fixed-point ends (x1, y1) and (x2, y2).
+    [[gnu::target("avx2")]] void span(std::uint32_t* out, int x1, int x2, int y1, int y2, unsigned len) noexcept {
+        Line8 lx = line8(x1, x2, int(len)), ly = line8(y1, y2, int(len));
         constexpr int shift = agg::image_subpixel_shift;
-        const __m256i halfs = _mm256_set1_epi32(half), masks = _mm256_set1_epi32(agg::image_subpixel_mask);
+        const __m256i halfs = _mm256_set1_epi32(agg::image_subpixel_scale / 2);
+        const __m256i masks = _mm256_set1_epi32(agg::image_subpixel_mask);
         const __m256i full = _mm256_set1_epi16(256), low = _mm256_set1_epi32(-kPad);
         const __m256i highX = _mm256_set1_epi32(w_ - 1), highY = _mm256_set1_epi32(h_ - 1);
         const __m256i pad = _mm256_set1_epi32(kPad), stride = _mm256_set1_epi32(stride_);
         const std::uint32_t* base = pixels_;
-        const std::size_t below = unsigned(stride_);
-        for (unsigned i = 0; i < whole; i += 8) {
-            const __m256i xh = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + i)), halfs);
-            const __m256i yh = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ys + i)), halfs);
+        const std::uint32_t* below = pixels_ + unsigned(stride_);
+        for (unsigned i = 0; i < len; i += 8, step8(lx), step8(ly)) {
+            // Lanes past the span sample clamped garbage and are not stored.
+            const __m256i xh = _mm256_sub_epi32(lx.y, halfs), yh = _mm256_sub_epi32(ly.y, halfs);
             // Phases spread over each pixel's four channels: in each 128-bit
             // half, A holds its first two pixels, B its last two.
             const __m256i f = _mm256_packs_epi32(_mm256_and_si256(xh, masks), _mm256_and_si256(yh, masks));
@@ -132,17 +181,17 @@ private:
                 _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(yh, shift), low), highY), pad);
             alignas(32) std::int32_t at[8];
             _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_mullo_epi32(cy, stride), cx));
-            const __m256i a = mix(lanes(base, at, 0, 1, 4, 5), lanes(base + below, at, 0, 1, 4, 5), _mm256_sub_epi16(full, fxA), fxA,
-                                  _mm256_sub_epi16(full, fyA), fyA);
-            const __m256i b = mix(lanes(base, at, 2, 3, 6, 7), lanes(base + below, at, 2, 3, 6, 7), _mm256_sub_epi16(full, fxB), fxB,
-                                  _mm256_sub_epi16(full, fyB), fyB);
+            const __m256i a = mix(lanes(base, at, 0, 1, 4, 5), lanes(below, at, 0, 1, 4, 5),
+                                  _mm256_sub_epi16(full, fxA), fxA, _mm256_sub_epi16(full, fyA), fyA);
+            const __m256i b = mix(lanes(base, at, 2, 3, 6, 7), lanes(below, at, 2, 3, 6, 7),
+                                  _mm256_sub_epi16(full, fxB), fxB, _mm256_sub_epi16(full, fyB), fyB);
             const __m256i px = _mm256_packus_epi16(a, b);  // pixels 0..3 | 4..7
-            if (i + 8 <= n) {
+            if (i + 8 <= len) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
             } else {
                 alignas(32) std::uint32_t last[8];
                 _mm256_store_si256(reinterpret_cast<__m256i*>(last), px);
-                std::memcpy(out + i, last, 4 * std::size_t(n - i));
+                std::memcpy(out + i, last, 4 * std::size_t(len - i));
             }
         }
     }
@@ -180,8 +229,6 @@ private:
         const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
         return _mm256_min_epi16(v, alpha);
     }
-#else
-    void chunk(std::uint32_t*, int*, int*, unsigned) noexcept {}
 #endif
 
     ImageBilinearSpanGenerator general_;
