@@ -21,6 +21,7 @@
 #include "wyr/paint/PaintSpans.h"
 #include "wyr/paint/image/ImageRowSource.h"
 #include "wyr/paint/image/ImageSampling.h"
+#include "wyr/paint/image/ImageSrcOverSpanRenderer.h"
 #include "wyr/paint/image/SmallImageBilinearSpanGenerator.h"
 #include "wyr/paint/PaintTarget.h"
 #include "wyr/paint/RectangleFill.h"
@@ -303,7 +304,13 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
         // A small image whole, edges included, in vector lanes (an icon).
         SmallImageBilinearSpanGenerator gen(rows, interpolator);
         const ImageRowBlend blend(target.pixels().op(), premultiplied, 255);
-        if (blend.ok()) {
+        if (target.pixels().op() == COMP_OP_SRC_OVER) {
+            // Each span blended with its covers in one pass.
+            withSpanAllocator(s, [&](agg::span_allocator<agg::rgba8>& pixels) {
+                ImageSrcOverSpanRenderer<SmallImageBilinearSpanGenerator> ren(target, gen, pixels);
+                sweepWith(g, rect, target, ren);
+            });
+        } else if (blend.ok()) {
             withSpanAllocators(s, [&](auto& colors, auto& pixels) {
                 ImageDirectRenderer<SmallImageBilinearSpanGenerator> ren(target, gen, blend, pixels, colors);
                 sweepWith(g, rect, target, ren);
