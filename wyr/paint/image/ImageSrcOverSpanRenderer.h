@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #define WYR_IMAGE_SRC_OVER_AVX2 1
 #endif
@@ -23,7 +22,7 @@ namespace wyr {
 //   (alpha·D/255 never ends in exactly one half); alpha 0 leaves the pixel,
 // with M(x, y) = round(x·y/255) = high half of (x·y + 128)·257. At cover 255
 // it is the row blend's src-over, so a span needs no split into runs.
-// Eight pixels a step; the last few through the same step on a copy. AVX2
+// Eight pixels a step; the last few through the same step, masked. AVX2
 // only: callers check cpuHasAvx2().
 #if defined(WYR_IMAGE_SRC_OVER_AVX2)
 namespace imagesrcover {
@@ -42,17 +41,35 @@ namespace imagesrcover {
     return _mm256_add_epi16(keep, add);
 }
 
-// Eight pixels; covers8 holds their covers (or null for cover).
+// Eight pixels, or the first n of them (the others neither read nor
+// written); covers holds their covers, or is null for cover.
+template <bool Whole>
 [[gnu::target("avx2"), gnu::always_inline]] inline void blend8(std::uint8_t* dst, const std::uint32_t* src,
-                                                              const std::uint8_t* covers8, unsigned cover) noexcept {
+                                                              const std::uint8_t* covers, unsigned cover,
+                                                              unsigned n = 8) noexcept {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    __m256i d, s, keep = zero;
+    if (Whole) {
+        d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+        s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    } else {
+        keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(n)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), keep);
+        s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src), keep);
+    }
     __m256i covLo, covHi;
-    if (covers8) {
+    if (covers) {
+        __m128i c8;
+        if (Whole) {
+            c8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(covers));
+        } else {
+            std::uint64_t c = 0;
+            for (unsigned k = 0; k < n; ++k) c |= std::uint64_t(covers[k]) << (8 * k);
+            c8 = _mm_cvtsi64_si128(static_cast<long long>(c));
+        }
         // Each pixel's cover in the low byte of its 32-bit lane, then over
         // its four 16-bit lanes: pixels 0, 1 | 4, 5 and 2, 3 | 6, 7.
-        const __m256i c = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(covers8)));
+        const __m256i c = _mm256_cvtepu8_epi32(c8);
         const char z = char(0x80);
         covLo = _mm256_shuffle_epi8(c, _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 4, z, 4, z, 4, z, 4, z, 0, z, 0, z, 0,
                                                         z, 0, z, 4, z, 4, z, 4, z, 4, z));
@@ -63,24 +80,19 @@ namespace imagesrcover {
     }
     const __m256i lo = blend4(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), covLo);
     const __m256i hi = blend4(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), covHi);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_packus_epi16(lo, hi));  // packus: the min(255)
+    const __m256i out = _mm256_packus_epi16(lo, hi);  // packus: the min(255)
+    if (Whole) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+    } else {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), keep, out);
+    }
 }
 
 [[gnu::target("avx2")]] inline void row(std::uint8_t* dst, const std::uint32_t* src, const std::uint8_t* covers,
                                         unsigned cover, unsigned len) noexcept {
     unsigned i = 0;
-    for (; i + 8 <= len; i += 8) blend8(dst + 4 * std::size_t(i), src + i, covers ? covers + i : nullptr, cover);
-    if (i < len) {
-        const unsigned n = len - i;
-        alignas(32) std::uint8_t d[32] = {};
-        alignas(32) std::uint32_t s[8] = {};
-        alignas(8) std::uint8_t c[8] = {};
-        std::memcpy(d, dst + 4 * std::size_t(i), 4 * std::size_t(n));
-        std::memcpy(s, src + i, 4 * std::size_t(n));
-        if (covers) std::memcpy(c, covers + i, n);
-        blend8(d, s, covers ? c : nullptr, cover);
-        std::memcpy(dst + 4 * std::size_t(i), d, 4 * std::size_t(n));
-    }
+    for (; i + 8 <= len; i += 8) blend8<true>(dst + 4 * std::size_t(i), src + i, covers ? covers + i : nullptr, cover);
+    if (i < len) blend8<false>(dst + 4 * std::size_t(i), src + i, covers ? covers + i : nullptr, cover, len - i);
 }
 
 }  // namespace imagesrcover

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #define WYR_SMALL_IMAGE_AVX2 1
 #endif
@@ -189,9 +189,9 @@ private:
             if (i + 8 <= len) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), px);
             } else {
-                alignas(32) std::uint32_t last[8];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(last), px);
-                std::memcpy(out + i, last, 4 * std::size_t(len - i));
+                const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(int(len - i)),
+                                                        _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), keep, px);
             }
         }
     }
