@@ -28,17 +28,19 @@ namespace wyr {
 // every side. A column xl of the image's clamped sampling reads xl and
 // xl + 1, each clamped into 0 .. w - 1; limiting xl to -1 .. w - 1 first
 // changes neither (both are column 0, or both w - 1, beyond), and in the
-// padded copy the two then lie side by side. Rows likewise. So every pixel, edge or not,
-// is one pair of adjacent pixels in each of two rows, found by a clamp in its
-// vector lane: eight pixels a step, no branch on the edge, no row table. The
-// arithmetic per pixel is the wider form of ImageBilinearSpanGenerator's
-// (AGG's weights, one rounding at the end, colour clamped to alpha).
+// padded copy the two then lie side by side. Rows likewise. So every pixel,
+// edge or not, is one pair of adjacent pixels in each of two rows, found by
+// a clamp in its vector lane: eight pixels a step, no branch on the edge, no
+// row table. The arithmetic per pixel is the wider form of
+// ImageBilinearSpanGenerator's (AGG's weights, one rounding at the end,
+// colour clamped to alpha).
 //
 // Rows are premultiplied (as the bilinear draw asks its cache for); spans the
 // interpolator cannot step linearly go to the general generator.
 class SmallImageBilinearSpanGenerator {
 public:
-    // Longest side taken: the padded copy lives in the generator, on the stack.
+    // Longest side taken: the padded copy (at most 50 x 50 pixels, 10 KB)
+    // lives in the generator, on the stack.
     static constexpr int kMaxSide = 48;
 
     // Whether an image of these rows is drawn this way on this processor.
