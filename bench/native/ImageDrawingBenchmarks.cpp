@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ImageScenes.h"
+#include "wyr/paint/image/ImageRendering.h"
 #include "support/Entries.h"
 #include "wyr/paint/image/ImageNearestLanes.h"
 #include "wyr/paint/image/ImageRendering.h"
@@ -107,6 +108,31 @@ void BM_Icons(benchmark::State& state) {
     state.SetLabel("16x16, rotated, bilinear");
 }
 BENCHMARK(BM_Icons)->Unit(benchmark::kMillisecond);
+
+// One rotated 16 x 16 icon per call (the icons scene's matrices in turn),
+// with the whole-image sampler (0) and without it (1: the direct bilinear
+// path with clamped edges), in one run. The call is out of line, for
+// callgrind --toggle-collect='*iconCall*'.
+[[gnu::noinline]] void iconCall(WyrImageCanvas& c, int i) { c.drawIcon(i); }
+
+void BM_IconPerCall(benchmark::State& state) {
+    WyrImageCanvas c;
+    wyr::setSmallImageFastPath(state.range(0) == 0);
+    WYR(setHintValue)(c.env(), nullptr, c.graphics(), 0xF800, imageSceneHint(IMAGE_ICONS));
+    int i = 0, n = 0;
+    for (auto _ : state) {
+        if ((n++ & 0xFFFF) == 0) {
+            state.PauseTiming();
+            c.clear();
+            state.ResumeTiming();
+        }
+        iconCall(c, i);
+        if (++i == kIconCount) i = 0;
+    }
+    wyr::setSmallImageFastPath(true);
+    state.SetLabel(state.range(0) ? "16x16 rotated, bilinear, direct clamped path" : "16x16 rotated, bilinear, whole-image sampler");
+}
+BENCHMARK(BM_IconPerCall)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 // A foreign 3-byte BGR image through the row cache, scaled.
 void BM_ForeignImage(benchmark::State& state) {

@@ -169,6 +169,10 @@ void WyrImageCanvas::fillTexture(int repeat, const double* anchor, int hint) {
     WYR(fillRect)(env(), nullptr, g_, 0, 0, kCanvasSize, kCanvasSize);
 }
 
+void WyrImageCanvas::drawIcon(int i) {
+    WYR(drawImage)(env(), nullptr, g_, icon_, arrays_[3 + std::size_t(i)]);
+}
+
 void WyrImageCanvas::draw(int scene) {
     WYR(setHintValue)(env(), nullptr, g_, 0xF800, imageSceneHint(scene));
     switch (scene) {

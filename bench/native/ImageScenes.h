@@ -58,6 +58,8 @@ public:
     void pixels(std::uint32_t* out) const;
     // Pieces for the micro benchmarks.
     void drawPicture(const double* m, int hint, float extraAlpha);
+    // Icon i of the icons scene alone.
+    void drawIcon(int i);
     void fillTexture(int repeat, const double* anchor, int hint);
     // The picture 1:1 under a rule (setComposite's code), then src-over again.
     void drawPictureWithRule(int rule);

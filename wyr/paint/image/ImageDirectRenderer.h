@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,9 +37,40 @@ inline int coverRunEnd(const agg::int8u* covers, int from, int len, bool full) n
         if (full) m = ~m & 0xFFFFu;
         if (m) return k + __builtin_ctz(m);
     }
-#endif
+    if (k < len) {
+        // The last few through one step too, with a cover past the end that
+        // ends the run: spans of small shapes are mostly this tail.
+        alignas(16) agg::int8u tail[16];
+        std::memset(tail, full ? 0 : agg::cover_full, sizeof tail);
+        std::memcpy(tail, covers + k, std::size_t(len - k));
+        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)), all)));
+        if (full) m = ~m & 0xFFFFu;
+        return k + __builtin_ctz(m);
+    }
+    return k;
+#else
     while (k < len && (covers[k] == agg::cover_full) == full) ++k;
     return k;
+#endif
+}
+
+// Pixels in the target's byte order (B, G, R, A) as AGG colours (R, G, B, A):
+// red and blue swap places.
+inline void bgraToColors(agg::rgba8* colors, const std::uint32_t* p, unsigned len) noexcept {
+    static_assert(sizeof(agg::rgba8) == sizeof(std::uint32_t));
+    unsigned i = 0;
+#if defined(__SSE2__)
+    const __m128i ga = _mm_set1_epi32(int(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+    for (; i + 4 <= len; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i rb = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low), _mm_slli_epi32(_mm_and_si128(v, low), 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(colors + i), _mm_or_si128(_mm_and_si128(v, ga), rb));
+    }
+#endif
+    for (; i < len; ++i) {
+        const std::uint32_t v = p[i];
+        colors[i] = agg::rgba8((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, v >> 24);
+    }
 }
 
 // Splits a scanline, clipped to the target as the base renderer clips it,
@@ -139,10 +171,7 @@ public:
                 if constexpr (DefersAlphaClamp<Generator>) {
                     if (gen_->premultiplied()) Generator::clampToAlpha(p, len);
                 }
-                for (unsigned i = 0; i < len; ++i) {
-                    const std::uint32_t v = p[i];
-                    colors[i] = agg::rgba8((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, v >> 24);
-                }
+                bgraToColors(colors, p, len);
                 target_->renderer().blend_color_hspan(x, y, int(len), colors, covers, cover);
             });
     }

@@ -21,6 +21,8 @@
 #include "wyr/paint/PaintSpans.h"
 #include "wyr/paint/image/ImageRowSource.h"
 #include "wyr/paint/image/ImageSampling.h"
+#include "wyr/paint/image/ImageSrcOverSpanRenderer.h"
+#include "wyr/paint/image/SmallImageBilinearSpanGenerator.h"
 #include "wyr/paint/PaintTarget.h"
 #include "wyr/paint/RectangleFill.h"
 #include "wyr/paint/image/TranslatedImageRenderer.h"
@@ -178,10 +180,13 @@ void withAccessor(ImageRowSource& src, ImageEdge ex, ImageEdge ey, F&& f) {
 
 namespace {
 std::atomic<bool> fastPaths{true};
+std::atomic<bool> smallImagePath{true};
 }  // namespace
 
 bool imageFastPaths() noexcept { return fastPaths.load(std::memory_order_relaxed); }
 void setImageFastPaths(bool on) noexcept { fastPaths.store(on, std::memory_order_relaxed); }
+bool smallImageFastPath() noexcept { return smallImagePath.load(std::memory_order_relaxed); }
+void setSmallImageFastPath(bool on) noexcept { smallImagePath.store(on, std::memory_order_relaxed); }
 
 bool deviceToImage(const agg::trans_affine& m, agg::trans_affine& inverse) noexcept {
     if (!finite(m)) return false;
@@ -287,6 +292,27 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap, co
         if (blend.ok()) {
             withSpanAllocators(s, [&](auto& colors, auto& pixels) {
                 ImageDirectRenderer<ImageNearestSpanGenerator> ren(target, gen, blend, pixels, colors);
+                sweepWith(g, rect, target, ren);
+            });
+        } else {
+            sweepSpans(g, rect, target, gen);
+        }
+        return;
+    }
+    if (sampling == ImageSampling::Bilinear && ex == ImageEdge::Clamp && imageFastPaths() && smallImageFastPath() &&
+        SmallImageBilinearSpanGenerator::takes(rows)) {
+        // A small image whole, edges included, in vector lanes (an icon).
+        SmallImageBilinearSpanGenerator gen(rows, interpolator);
+        const ImageRowBlend blend(target.pixels().op(), premultiplied, 255);
+        if (target.pixels().op() == COMP_OP_SRC_OVER) {
+            // Each span blended with its covers in one pass.
+            withSpanAllocator(s, [&](agg::span_allocator<agg::rgba8>& pixels) {
+                ImageSrcOverSpanRenderer<SmallImageBilinearSpanGenerator> ren(target, gen, pixels);
+                sweepWith(g, rect, target, ren);
+            });
+        } else if (blend.ok()) {
+            withSpanAllocators(s, [&](auto& colors, auto& pixels) {
+                ImageDirectRenderer<SmallImageBilinearSpanGenerator> ren(target, gen, blend, pixels, colors);
                 sweepWith(g, rect, target, ren);
             });
         } else {

@@ -38,5 +38,10 @@ void renderImage(Graphics& g, const ImageDescriptor& d, int xWrap, int yWrap,
 // bytes with the general span path's.
 bool imageFastPaths() noexcept;
 void setImageFastPaths(bool on) noexcept;
+// The whole-image sampler for small bilinear images with clamped edges (on
+// with the direct paths by default); tests turn it off alone to compare it
+// with the direct bilinear path it bypasses.
+bool smallImageFastPath() noexcept;
+void setSmallImageFastPath(bool on) noexcept;
 
 }  // namespace wyr
