@@ -238,7 +238,10 @@ TEST(ImageFastPath, FourLaneSpanLineStepsAsTheLine) {
                                              {1000, -333, 9},     {-5, 5, 1024},       {77, 77, 31},
                                              {-777, 12345, 3},    {256, 0, 256},       {5000000, -5000000, 4096},
                                              {3, 1031, 1024},     {0, -1, 2},          {123456, 123, 1},
-                                             {-536870912, 536870912, 1000}, {0, 4095, 4096}, {0, -4097, 4096}};
+                                             {-536870912, 536870912, 1000}, {0, 4095, 4096}, {0, -4097, 4096},
+                                             // the widest one- and two-pixel spans: the copies step
+                                             // past the end by whole 2^30 steps, wrapping
+                                             {-536870912, 536870912, 1}, {536870912, -536870912, 2}};
     for (int count = 1; count <= 40; ++count)
         for (int d = -300; d <= 300; ++d) cases.push_back({17, 17 + d, count});
     for (const auto& c : cases) {

@@ -32,12 +32,13 @@ public:
         }
         mod_ -= count;
     }
+    // The value wraps as the lanes of SpanLine4 do: a short span's copies
+    // step past its end by up to a step of 2^30 each, values no pixel reads.
     [[gnu::always_inline]] void operator++() noexcept {
         mod_ += rem_;
-        y_ += lft_;
         const int carry = -int(mod_ > 0);
         mod_ -= cnt_ & carry;
-        y_ -= carry;
+        y_ = int(unsigned(y_) + unsigned(lft_) - unsigned(carry));
     }
     int y() const noexcept { return y_; }
     // The value count steps on from a line not stepped yet: its far end.
