@@ -38,11 +38,11 @@ struct GridCoverage : RasterCoverage {
         if (v) twice = true;
         v = a;
     }
-    void cell(int x, int y, unsigned a) { put(x, y, a); }
-    void span(int x, int y, unsigned len, unsigned a) {
-        for (unsigned i = 0; i < len; ++i) put(x + int(i), y, a);
+    void row(int x, int y, const agg::int8u* covers, int n) {
+        ++rowsEnded;
+        for (int i = 0; i < n; ++i)
+            if (covers[i]) put(x + i, y, covers[i]);
     }
-    void endRow() { ++rowsEnded; }
 };
 
 RasterCoverage byRasterizer(const double* k, bool evenOdd) {
@@ -108,7 +108,7 @@ TEST(QuadCells, EveryPixelHasTheRasterizersCoverage) {
         GridCoverage grid;
         cells.sweep([&](int area) { return wyr::QuadCells::coverOf(area, evenOdd); }, grid);
         const RasterCoverage ras = byRasterizer(k, evenOdd);
-        const bool same = !grid.twice && grid.outside == 0 && grid.c == ras.c && grid.rowsEnded == cells.rows();
+        const bool same = !grid.twice && grid.outside == 0 && grid.c == ras.c && grid.rowsEnded <= cells.rows();
         if (!same && firstCase < 0) firstCase = i;
         differing += !same;
     }

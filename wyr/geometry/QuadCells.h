@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include <agg_basics.h>
 #include <agg_rasterizer_sl_clip.h>
 
 namespace wyr {
@@ -19,8 +22,8 @@ inline bool& smallQuadsAllowed() noexcept {
 // edge (row by row, then cell by cell within a row), so every cell gets the
 // cover and area the rasterizer would give it. The sums are integers, so the
 // order cells are added in does not matter, and no sort is needed. sweep()
-// then hands on the coverage of each row as the rasterizer's sweep does:
-// pixels with an area of their own as cells, the runs between them as spans.
+// then hands on the coverage of each row's pixels as the rasterizer's sweep
+// gives it.
 class QuadCells {
 public:
     static constexpr int kMaxWidth = 64;
@@ -48,6 +51,7 @@ public:
         rows_ = (hy >> 8) - top_ + 1;
         if (width_ > kMaxWidth || rows_ > kMaxRows || width_ * rows_ > kMaxCells) return false;
         for (int r = 0; r < rows_; ++r) lo_[r] = kMaxWidth, hi_[r] = -1;
+        std::memset(static_cast<void*>(grid_), 0, sizeof(Cell) * std::size_t(width_ * rows_));
         failed_ = false;
         for (int i = 0; i < 4; ++i) {
             const int j = (i + 1) & 3;
@@ -71,35 +75,28 @@ public:
     int top() const noexcept { return top_; }
     int rows() const noexcept { return rows_; }
 
-    // For each row from the top: sink.cell(x, y, alpha) for a pixel with an
-    // area of its own, sink.span(x, y, len, alpha) for a run between such
-    // pixels, in increasing x (alpha 0 is never handed on), then
-    // sink.endRow(). alpha(area) is the rasterizer's calculate_alpha.
+    // For each row from the top that has cells: sink.row(x, y, covers, n),
+    // the coverage of the n pixels from x (zero where the rasterizer's
+    // sweep hands on nothing). alpha(area) is the rasterizer's
+    // calculate_alpha. A pixel with cells of its own has alpha(cover sum
+    // times 512 less its area), every other pixel alpha(cover sum times
+    // 512), the sum running over the row's cells up to and including its
+    // own: what the sweep gives each cell and each run between cells.
+    // Beyond the row's last cell the sum is back to 0 (each row of a
+    // closed outline sums to no cover), so nothing there has coverage.
     template <class Alpha, class Sink>
     void sweep(const Alpha& alpha, Sink& sink) const {
+        agg::int8u covers[kMaxWidth];
         for (int r = 0; r < rows_; ++r) {
             const int lo = lo_[r], hi = hi_[r];
+            if (lo > hi) continue;
             const Cell* row = grid_ + r * width_;
-            const int y = top_ + r;
             int cover = 0;
-            int x = lo;
-            while (x <= hi) {
-                const Cell& c = row[x];
-                cover += c.cover;
-                int next = x + 1;
-                if (c.area) {
-                    if (const unsigned a = alpha(cover * 512 - c.area)) sink.cell(left_ + x, y, a);
-                    ++x;
-                }
-                // The run up to the next cell that has anything in it.
-                while (next <= hi && !(row[next].cover | row[next].area)) ++next;
-                if (next > hi) break;
-                if (next > x) {
-                    if (const unsigned a = alpha(cover * 512)) sink.span(left_ + x, y, unsigned(next - x), a);
-                }
-                x = next;
+            for (int x = lo; x <= hi; ++x) {
+                cover += row[x].cover;
+                covers[x - lo] = agg::int8u(alpha(cover * 512 - row[x].area));
             }
-            sink.endRow();
+            sink.row(left_ + lo, top_ + r, covers, hi - lo + 1);
         }
     }
 
@@ -109,29 +106,24 @@ private:
         int area;
     };
 
-    // Adds to the cell at pixel (ex, ey), clearing the cells a row newly
-    // reaches (the grid is not cleared as a whole).
-    void add(int ex, int ey, int cover, int area) noexcept {
-        const int c = ex - left_, r = ey - top_;
-        if (unsigned(c) >= unsigned(width_) || unsigned(r) >= unsigned(rows_)) {
-            failed_ = true;  // cannot happen for corners within the grid
-            return;
+    // The cells of pixel row ey from pixel ex1 to ex2 (either way round):
+    // null, and the build failed, when they are not all in the grid (which
+    // cannot happen for the corners' own edges).
+    Cell* rowCells(int ey, int ex1, int ex2) noexcept {
+        const int r = ey - top_;
+        int a = ex1 - left_, b = ex2 - left_;
+        if (a > b) a = b, b = ex1 - left_;
+        if (unsigned(r) >= unsigned(rows_) || a < 0 || b >= width_) {
+            failed_ = true;
+            return nullptr;
         }
-        Cell* row = grid_ + r * width_;
-        int& lo = lo_[r];
-        int& hi = hi_[r];
-        if (lo > hi) {
-            row[c] = Cell{0, 0};
-            lo = hi = c;
-        } else if (c < lo) {
-            for (int i = c; i < lo; ++i) row[i] = Cell{0, 0};
-            lo = c;
-        } else if (c > hi) {
-            for (int i = hi + 1; i <= c; ++i) row[i] = Cell{0, 0};
-            hi = c;
-        }
-        row[c].cover += cover;
-        row[c].area += area;
+        lo_[r] = a < lo_[r] ? a : lo_[r];
+        hi_[r] = b > hi_[r] ? b : hi_[r];
+        return grid_ + r * width_ - left_;
+    }
+    static void add(Cell* row, int ex, int cover, int area) noexcept {
+        row[ex].cover += cover;
+        row[ex].area += area;
     }
 
     // The part of an edge within pixel row ey, from (x1, fy1) to (x2, fy2),
@@ -140,9 +132,11 @@ private:
         if (fy1 == fy2) return;
         const int ex1 = x1 >> 8, ex2 = x2 >> 8;
         const int fx1 = x1 & 255, fx2 = x2 & 255;
+        Cell* const row = rowCells(ey, ex1, ex2);
+        if (!row) return;
         if (ex1 == ex2) {
             const int d = fy2 - fy1;
-            add(ex1, ey, d, (fx1 + fx2) * d);
+            add(row, ex1, d, (fx1 + fx2) * d);
             return;
         }
         // Across several cells: the rise is shared out cell by cell, the
@@ -157,7 +151,7 @@ private:
         }
         int delta = p / dx, mod = p % dx;
         if (mod < 0) --delta, mod += dx;
-        add(ex1, ey, delta, (fx1 + first) * delta);
+        add(row, ex1, delta, (fx1 + first) * delta);
         int ex = ex1 + step;
         int fy = fy1 + delta;
         if (ex != ex2) {
@@ -169,13 +163,13 @@ private:
                 delta = lift;
                 mod += rem;
                 if (mod >= 0) mod -= dx, ++delta;
-                add(ex, ey, delta, 256 * delta);
+                add(row, ex, delta, 256 * delta);
                 fy += delta;
                 ex += step;
             }
         }
         delta = fy2 - fy;
-        add(ex2, ey, delta, (fx2 + 256 - first) * delta);
+        add(row, ex2, delta, (fx2 + 256 - first) * delta);
     }
 
     // One edge, 24.8 fixed point: row by row.
@@ -195,16 +189,16 @@ private:
             const int ex = x1 >> 8;
             const int twoFx = (x1 - (ex << 8)) << 1;
             if (dy < 0) first = 0, step = -1;
-            int d = first - fy1;
-            add(ex, ey, d, twoFx * d);
+            auto upright = [&](int d) {
+                if (Cell* row = rowCells(ey, ex, ex)) add(row, ex, d, twoFx * d);
+            };
+            upright(first - fy1);
             ey += step;
-            d = first + first - 256;
             while (ey != ey2) {
-                add(ex, ey, d, twoFx * d);
+                upright(first + first - 256);
                 ey += step;
             }
-            d = fy2 - 256 + first;
-            add(ex, ey, d, twoFx * d);
+            upright(fy2 - 256 + first);
             return;
         }
         std::int64_t p = std::int64_t(256 - fy1) * dx;

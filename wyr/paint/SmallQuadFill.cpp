@@ -16,71 +16,50 @@ namespace {
 // Corners further out than this would take the fixed point past int.
 constexpr double kFar = 4194304.0;  // 2^22
 
-// The rows as the solid anti-aliased renderer gets them from the packed
-// scanline: adjacent cells join into one span of per-pixel coverage,
-// adjacent runs of one coverage into one run; each piece is blended when
-// the next cannot join it. Pieces outside the buffer are cut off as the
-// base renderer cuts them.
+// The part of a row of n pixels from x that lies inside the buffer (the
+// base renderer cuts spans the same way): [from, to) of the row's indices.
+inline bool insideRow(int x, int y, int n, int width, int height, int& from, int& to) noexcept {
+    if (unsigned(y) >= unsigned(height)) return false;
+    from = x < 0 ? -x : 0;
+    to = x + n > width ? width - x : n;
+    return from < to;
+}
+
+// Each run of covered pixels blended at its coverage: one coverage for the
+// whole run as a solid run, else a coverage per pixel. Every pixel's bytes
+// depend on its own coverage alone, so how the runs are cut does not change
+// them.
 class CoverageRows {
 public:
     CoverageRows(BlendPixelFormat& pixels, const StraightColor& color) noexcept
         : pixels_(pixels), color_(color), width_(int(pixels.width())), height_(int(pixels.height())) {}
 
-    void cell(int x, int y, unsigned alpha) noexcept {
-        if (len_ == 0 || solid_ || x != last_ + 1) {
-            flush();
-            x_ = x, y_ = y, solid_ = false;
+    void row(int x, int y, const agg::int8u* covers, int n) noexcept {
+        int i, end;
+        if (!insideRow(x, y, n, width_, height_, i, end)) return;
+        for (;;) {
+            while (i < end && !covers[i]) ++i;
+            if (i == end) return;
+            int j = i + 1;
+            bool uniform = true;
+            for (; j < end && covers[j]; ++j) uniform &= covers[j] == covers[i];
+            if (uniform && j - i > 1) {
+                pixels_.blend_hline(x + i, y, unsigned(j - i), color_, covers[i]);
+            } else {
+                pixels_.blend_solid_hspan(x + i, y, unsigned(j - i), color_, covers + i);
+            }
+            i = j;
         }
-        covers_[len_++] = agg::int8u(alpha);
-        last_ = x;
-    }
-    void span(int x, int y, unsigned len, unsigned alpha) noexcept {
-        if (len_ > 0 && solid_ && x == last_ + 1 && alpha == covers_[0]) {
-            len_ += int(len);
-        } else {
-            flush();
-            x_ = x, y_ = y, solid_ = true, len_ = int(len);
-            covers_[0] = agg::int8u(alpha);
-        }
-        last_ = x + int(len) - 1;
-    }
-    void endRow() noexcept {
-        flush();
-        last_ = -2;
     }
 
 private:
-    void flush() noexcept {
-        if (len_ == 0) return;
-        int x = x_, len = len_;
-        len_ = 0;
-        if (unsigned(y_) >= unsigned(height_)) return;
-        const agg::int8u* covers = covers_;
-        if (x < 0) {
-            len += x;
-            if (!solid_) covers -= x;
-            x = 0;
-        }
-        if (x + len > width_) len = width_ - x;
-        if (len <= 0) return;
-        if (solid_) {
-            pixels_.blend_hline(x, y_, unsigned(len), color_, covers_[0]);
-        } else {
-            pixels_.blend_solid_hspan(x, y_, unsigned(len), color_, covers);
-        }
-    }
-
     BlendPixelFormat& pixels_;
     const StraightColor color_;
     const int width_, height_;
-    int x_ = 0, y_ = 0, len_ = 0, last_ = -2;
-    bool solid_ = false;
-    agg::int8u covers_[QuadCells::kMaxWidth + 2];
 };
 
-// The rows as the aliased renderer gets them from the binary scanline: every
-// pixel with any coverage, adjacent ones as one run, blended at full cover.
-// An opaque colour under src-over is stored, as the pixel format's run does.
+// Every pixel with any coverage fully, as the aliased renderer does; an
+// opaque colour under src-over is stored, as the pixel format's run does.
 class AliasedRows {
 public:
     AliasedRows(BlendPixelFormat& pixels, const StraightColor& color) noexcept
@@ -91,40 +70,31 @@ public:
           store_(pixels.op() == COMP_OP_SRC_OVER && color.a == 255),
           value_(pixelValue(color.r, color.g, color.b, 255)) {}
 
-    void cell(int x, int y, unsigned) noexcept { span(x, y, 1, 0); }
-    void span(int x, int y, unsigned len, unsigned) noexcept {
-        if (len_ > 0 && x == x_ + len_) {
-            len_ += int(len);
+    void row(int x, int y, const agg::int8u* covers, int n) noexcept {
+        int i, end;
+        if (!insideRow(x, y, n, width_, height_, i, end)) return;
+        if (store_) {
+            auto* p = reinterpret_cast<std::uint32_t*>(pixels_.pix_ptr(x + i, y));
+            for (; i < end; ++i, ++p)
+                if (covers[i]) *p = value_;
             return;
         }
-        flush();
-        x_ = x, y_ = y, len_ = int(len);
+        for (;;) {
+            while (i < end && !covers[i]) ++i;
+            if (i == end) return;
+            int j = i + 1;
+            while (j < end && covers[j]) ++j;
+            pixels_.blend_hline(x + i, y, unsigned(j - i), color_, agg::cover_full);
+            i = j;
+        }
     }
-    void endRow() noexcept { flush(); }
 
 private:
-    void flush() noexcept {
-        if (len_ == 0) return;
-        int x = x_, len = len_;
-        len_ = 0;
-        if (unsigned(y_) >= unsigned(height_)) return;
-        if (x < 0) len += x, x = 0;
-        if (x + len > width_) len = width_ - x;
-        if (len <= 0) return;
-        if (store_) {
-            auto* p = reinterpret_cast<std::uint32_t*>(pixels_.pix_ptr(x, y_));
-            for (int i = 0; i < len; ++i) p[i] = value_;
-            return;
-        }
-        pixels_.blend_hline(x, y_, unsigned(len), color_, agg::cover_full);
-    }
-
     BlendPixelFormat& pixels_;
     const StraightColor color_;
     const int width_, height_;
     const bool store_;
     const std::uint32_t value_;
-    int x_ = 0, y_ = 0, len_ = 0;
 };
 
 }  // namespace
