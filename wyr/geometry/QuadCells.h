@@ -52,12 +52,11 @@ public:
         if (width_ > kMaxWidth || rows_ > kMaxRows || width_ * rows_ > kMaxCells) return false;
         for (int r = 0; r < rows_; ++r) lo_[r] = kMaxWidth, hi_[r] = -1;
         std::memset(static_cast<void*>(grid_), 0, sizeof(Cell) * std::size_t(width_ * rows_));
-        failed_ = false;
         for (int i = 0; i < 4; ++i) {
             const int j = (i + 1) & 3;
             edge(x[i], y[i], x[j], y[j]);
         }
-        return !failed_;
+        return true;
     }
 
     // The rasterizer's coverage of an area (before its gamma): a negative
@@ -106,17 +105,15 @@ private:
         int area;
     };
 
-    // The cells of pixel row ey from pixel ex1 to ex2 (either way round):
-    // null, and the build failed, when they are not all in the grid (which
-    // cannot happen for the corners' own edges).
-    Cell* rowCells(int ey, int ex1, int ex2) noexcept {
+    // The cells of pixel row ey, from where an edge's piece in that row
+    // starts (ex1) to where it ends (ex2), either way round, which the row's
+    // range then takes in. Every cell an edge touches lies between its ends
+    // (the walk steps from one end towards the other and stops at the
+    // other), and the grid spans every corner, so the row and the cells are
+    // in the grid.
+    [[gnu::always_inline]] Cell* rowCells(int ey, int ex1, int ex2) noexcept {
         const int r = ey - top_;
-        int a = ex1 - left_, b = ex2 - left_;
-        if (a > b) a = b, b = ex1 - left_;
-        if (unsigned(r) >= unsigned(rows_) || a < 0 || b >= width_) {
-            failed_ = true;
-            return nullptr;
-        }
+        const int a = (ex1 < ex2 ? ex1 : ex2) - left_, b = (ex1 < ex2 ? ex2 : ex1) - left_;
         lo_[r] = a < lo_[r] ? a : lo_[r];
         hi_[r] = b > hi_[r] ? b : hi_[r];
         return grid_ + r * width_ - left_;
@@ -128,12 +125,11 @@ private:
 
     // The part of an edge within pixel row ey, from (x1, fy1) to (x2, fy2),
     // fy the 1/256 within the row.
-    void hline(int ey, int x1, int fy1, int x2, int fy2) noexcept {
+    [[gnu::always_inline]] void hline(int ey, int x1, int fy1, int x2, int fy2) noexcept {
         if (fy1 == fy2) return;
         const int ex1 = x1 >> 8, ex2 = x2 >> 8;
         const int fx1 = x1 & 255, fx2 = x2 & 255;
         Cell* const row = rowCells(ey, ex1, ex2);
-        if (!row) return;
         if (ex1 == ex2) {
             const int d = fy2 - fy1;
             add(row, ex1, d, (fx1 + fx2) * d);
@@ -189,9 +185,7 @@ private:
             const int ex = x1 >> 8;
             const int twoFx = (x1 - (ex << 8)) << 1;
             if (dy < 0) first = 0, step = -1;
-            auto upright = [&](int d) {
-                if (Cell* row = rowCells(ey, ex, ex)) add(row, ex, d, twoFx * d);
-            };
+            auto upright = [&](int d) { add(rowCells(ey, ex, ex), ex, d, twoFx * d); };
             upright(first - fy1);
             ey += step;
             while (ey != ey2) {
@@ -234,7 +228,6 @@ private:
     int lo_[kMaxRows];
     int hi_[kMaxRows];
     int left_ = 0, top_ = 0, width_ = 0, rows_ = 0;
-    bool failed_ = false;
 };
 
 }  // namespace wyr

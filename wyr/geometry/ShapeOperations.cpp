@@ -8,6 +8,7 @@
 #include "wyr/state/ImageGraphics.h"
 #include "wyr/geometry/EllipseSource.h"
 #include "wyr/geometry/LineSource.h"
+#include "wyr/geometry/LoneLine.h"
 #include "wyr/geometry/PieSource.h"
 #include "wyr/geometry/RectSource.h"
 #include "wyr/geometry/RectangleFastPath.h"
@@ -60,6 +61,7 @@ void ImageGraphics::drawShape(VertexSource& source, unsigned flags) {
 }
 
 void ImageGraphics::drawLine(double x1, double y1, double x2, double y2) {
+    if (drawLoneLine(*this, x1, y1, x2, y2)) return;
     LineSource line(x1, y1, x2, y2);
     drawShape(line, SHAPE_STROKE | SHAPE_NO_CURVES);
 }

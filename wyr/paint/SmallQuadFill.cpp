@@ -31,6 +31,7 @@ inline bool insideRow(int x, int y, int n, int width, int height, int& from, int
 // them.
 class CoverageRows {
 public:
+
     CoverageRows(BlendPixelFormat& pixels, const StraightColor& color) noexcept
         : pixels_(pixels), color_(color), width_(int(pixels.width())), height_(int(pixels.height())) {}
 
