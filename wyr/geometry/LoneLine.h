@@ -56,7 +56,7 @@ inline bool drawLoneLine(Graphics& g, double x1, double y1, double x2, double y2
     SegmentOutline segment(path, pen);
     if (!segment.applies()) return false;
     double corners[8];
-    return quadCorners(segment, corners) && fillSmallQuad(g, corners);
+    return segment.corners(corners) && fillSmallQuad(g, corners);
 }
 
 }  // namespace wyr

@@ -118,14 +118,19 @@ bool fillSmallQuad(Graphics& g, const double* corners) {
     StraightColor color = static_cast<const SolidPaint*>(s.paint)->color();
     color.a = fadedAlpha(color.a, s.composite->extraAlpha());
     const Rasterizer& ras = g.rasterizer();
-    const bool evenOdd = s.fillRule == FILL_EVEN_ODD;
-    auto alpha = [&ras, evenOdd](int area) noexcept { return ras.apply_gamma(QuadCells::coverOf(area, evenOdd)); };
+    auto sweep = [&](auto& rows) {
+        if (s.fillRule == FILL_EVEN_ODD) {
+            cells.sweep([&ras](int area) noexcept { return ras.apply_gamma(QuadCells::coverOf(area, true)); }, rows);
+        } else {
+            cells.sweep([&ras](int area) noexcept { return ras.apply_gamma(QuadCells::coverOf(area, false)); }, rows);
+        }
+    };
     if (s.hint(HINT_ANTIALIAS)) {
         CoverageRows rows(target.pixels(), color);
-        cells.sweep(alpha, rows);
+        sweep(rows);
     } else {
         AliasedRows rows(target.pixels(), color);
-        cells.sweep(alpha, rows);
+        sweep(rows);
     }
     return true;
 }
