@@ -138,6 +138,29 @@ void stroke(Graphics& g, S& source, unsigned flags) {
     // A general transform scales the pen: stroke in user space.
     GuardBox box;
     if (!userBox(s.transform, grown(s.clipBox, margin), reach, box)) return;
+    if (!(flags & SHAPE_CURVES) && s.paint->kind() != PAINT_LINE_PATTERN && plainPathsAllowed()) {
+        // A path the user-space guard would hand on unchanged, whose outline
+        // lies inside the clip (the pen's reach mapped by the matrix's
+        // largest stretch along either axis), goes to the direct stage as a
+        // device-space one does.
+        const PathScan user = scanPath(source, box);
+        if (!user.finite) return;
+        if (user.plain) {
+            const agg::trans_affine& m = s.transform;
+            const double stretch = std::max(std::fabs(m.sx) + std::fabs(m.shx), std::fabs(m.shy) + std::fabs(m.sy));
+            double dx, dy;
+            strokeControlOffset(s, dx, dy);
+            TransformedSource<S> mapped(source, &m, dx, dy);
+            if (scanPath(mapped, plainBox(s.clipBox, reach * stretch)).plain) {
+                DirectOutlineScope direct(g.outlineStages().directOutline);
+                strokeInUserSpace(g, source, m);
+                return;
+            }
+        }
+        BoundedSource<S> bounded(source, box, GUARD_CURVES, std::min(s.transform.scale(), 1e100));
+        strokeInUserSpace(g, bounded, s.transform);
+        return;
+    }
     if (!pathIsFinite(source)) return;
     // A scale beyond this would make the flattening tolerance vanish; the
     // curves that can reach the box share a budget of segments.
