@@ -17,6 +17,7 @@
 #include "ProcessorName.h"
 #include "support/Entries.h"
 #include "wyr/geometry/PathSource.h"
+#include "wyr/geometry/QuadCells.h"
 #include "wyr/jni/Handles.h"
 #include "wyr/state/Graphics.h"
 
@@ -166,6 +167,48 @@ void BM_SmallShape(benchmark::State& state) {
 BENCHMARK(BM_SmallShape)
     ->ArgsProduct({{LINE, OVAL, RECT, GLYPH}, {1, 0}, {1, 0}})
     ->ArgNames({"shape", "aa", "jni"})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// Lone lines: the small-quad fill against the rasterizer route it bypasses
+// (wyr::smallQuadsAllowed() off), in the same run, through the entry point.
+// range(0): anti-aliasing; range(1): 1 the small-quad fill, 0 the
+// rasterizer; range(2): the line, 0 the 10-px line of BM_SmallShape (pen 1),
+// 1 a 40-px line at 30 degrees with a 3-px pen (the largest the tests draw).
+namespace {
+
+void BM_LoneLine(benchmark::State& state) {
+    const bool aa = state.range(0) != 0, direct = state.range(1) != 0, wide = state.range(2) != 0;
+    BenchJni jni;
+    JNIEnv* e = jni.env();
+    const jint buffer = WYR(createDataBuffer)(e, nullptr, kWidth, kHeight, jint(0xFFFFFFFF));
+    const jint image = WYR(createNativeImage)(e, nullptr, buffer);
+    const jint g = WYR(createGraphics)(e, nullptr, image);
+    WYR(setHint)(e, nullptr, g, 1, aa ? 1 : 0);
+    WYR(setPaint)(e, nullptr, g, jint(0xFF204080));
+    if (wide) WYR(setStroke)(e, nullptr, g, 3.0f, 2, 0, 10.0f, nullptr, 0.0f);
+    const jint dx = wide ? 35 : 8, dy = wide ? 20 : 6;
+    const auto& where = positions();
+    wyr::smallQuadsAllowed() = direct;
+    WYR(drawLine)(e, nullptr, g, 0, 0, 1, 1);  // gives the canvas its pixels
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const jint x = jint(where[i].x), y = jint(where[i].y) % (kHeight - 24);
+        WYR(drawLine)(e, nullptr, g, x, y, x + dx, y + dy);
+        if (++i == where.size()) i = 0;
+    }
+    wyr::smallQuadsAllowed() = true;
+    state.SetLabel(std::string(wide ? "drawLine 40 px, pen 3" : "drawLine 10 px") + (aa ? ", AA" : ", aliased") +
+                   (direct ? ", small-quad fill" : ", rasterizer"));
+    state.SetItemsProcessed(std::int64_t(state.iterations()));
+    WYR(deleteGraphics)(e, nullptr, g);
+    WYR(deleteNativeImage)(e, nullptr, image);
+    WYR(deleteDataBuffer)(e, nullptr, buffer);
+}
+BENCHMARK(BM_LoneLine)
+    ->ArgsProduct({{1, 0}, {1, 0}, {0, 1}})
+    ->ArgNames({"aa", "direct", "wide"})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

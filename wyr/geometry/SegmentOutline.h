@@ -68,6 +68,14 @@ public:
 
     bool applies() const noexcept { return applies_; }
 
+    // The four corners (x0, y0, … x3, y3) in the order they are read, when
+    // the outline has them (a segment of some length).
+    bool corners(double* out) const noexcept {
+        if (count_ != 4) return false;
+        for (int i = 0; i < 8; ++i) out[i] = corners_[i];
+        return true;
+    }
+
     void rewind(unsigned) noexcept { at_ = 0; }
     unsigned vertex(double* x, double* y) noexcept {
         if (count_ == 0) return agg::path_cmd_stop;

@@ -8,6 +8,7 @@
 #include "wyr/state/ImageGraphics.h"
 #include "wyr/geometry/EllipseSource.h"
 #include "wyr/geometry/LineSource.h"
+#include "wyr/geometry/LoneLine.h"
 #include "wyr/geometry/PieSource.h"
 #include "wyr/geometry/RectSource.h"
 #include "wyr/geometry/RectangleFastPath.h"
@@ -60,6 +61,7 @@ void ImageGraphics::drawShape(VertexSource& source, unsigned flags) {
 }
 
 void ImageGraphics::drawLine(double x1, double y1, double x2, double y2) {
+    if (drawLoneLine(*this, x1, y1, x2, y2)) return;
     LineSource line(x1, y1, x2, y2);
     drawShape(line, SHAPE_STROKE | SHAPE_NO_CURVES);
 }
@@ -85,8 +87,14 @@ void ImageGraphics::drawOval(double x, double y, double w, double h) {
 
 void ImageGraphics::fillOval(double x, double y, double w, double h) {
     if (w <= 0 || h <= 0) return;
-    EllipseSource oval(x + w / 2, y + h / 2, w / 2, h / 2);
-    drawShape(oval, SHAPE_FILL | SHAPE_CURVES);
+    const double cx = x + w / 2, cy = y + h / 2, rx = w / 2, ry = h / 2;
+    EllipseSource oval(cx, cy, rx, ry);
+    // A move_to and four whole curves, whose control points lie within the
+    // oval's box. Read as any VertexSource, through the pipelines drawShape
+    // already has.
+    VertexSource& source = oval;
+    renderKnownFill(*this, source, SHAPE_FILL | SHAPE_CURVES,
+                    driver::KnownPath{{cx - rx, cy - ry, cx + rx, cy + ry}, 4});
 }
 
 void ImageGraphics::fillArc(double x, double y, double w, double h, double start, double extent) {

@@ -14,7 +14,9 @@
 #include "wyr/state/Paint.h"
 #include "wyr/geometry/PatternStroke.h"
 #include "wyr/geometry/RasterizeAndPaint.h"
+#include "wyr/geometry/QuadCells.h"
 #include "wyr/geometry/SegmentOutline.h"
+#include "wyr/geometry/SmallQuadFill.h"
 #include "wyr/state/StrokePen.h"
 #include "wyr/geometry/StrokeReach.h"
 #include "wyr/geometry/TransformedSource.h"
@@ -82,12 +84,38 @@ void strokeOutlineInDeviceSpace(const GraphicsState& s, P& path, Sink&& sink, Ou
         windowed ? &window : nullptr);
 }
 
+// The four corners of a closed quadrilateral outline (move_to, three
+// line_to, close), as the rasterizer would read them; false for any other.
+template <class P>
+bool quadCorners(P& outline, double* corners) {
+    outline.rewind(0);
+    for (int i = 0; i < 4; ++i) {
+        const unsigned cmd = outline.vertex(&corners[2 * i], &corners[2 * i + 1]);
+        if (cmd != (i == 0 ? unsigned(agg::path_cmd_move_to) : unsigned(agg::path_cmd_line_to))) return false;
+    }
+    double x = corners[6], y = corners[7];
+    const unsigned close = outline.vertex(&x, &y);
+    if (!agg::is_end_poly(close) || !agg::is_close(close)) return false;
+    return agg::is_stop(outline.vertex(&x, &y));
+}
+
+// Hands a stroke outline to the rasterizer; a lone segment's (a small
+// quadrilateral) is filled straight into the pixels where it can be.
+template <class P>
+void paintStrokeOutline(Graphics& g, P& outline) {
+    if constexpr (std::is_same_v<P, SegmentOutline> || std::is_same_v<P, TransformedSource<SegmentOutline>>) {
+        double corners[8];
+        if (smallQuadsAllowed() && quadCorners(outline, corners) && fillSmallQuad(g, corners)) return;
+    }
+    rasterizeAndPaint(g, outline);
+}
+
 // Strokes a path given in device pixels (stroke-control offset included,
 // curves flattened).
 template <class P>
 void strokeInDeviceSpace(Graphics& g, P& path) {
     if (g.state().paint->kind() == PAINT_LINE_PATTERN) return patternLinesInDeviceSpace(g, path);
-    strokeOutlineInDeviceSpace(g.state(), path, [&g](auto& outline) { rasterizeAndPaint(g, outline); },
+    strokeOutlineInDeviceSpace(g.state(), path, [&g](auto& outline) { paintStrokeOutline(g, outline); },
                                &g.outlineStages());
 }
 
@@ -128,7 +156,7 @@ void strokeOutlineInUserSpace(const GraphicsState& s, P& path, const agg::trans_
 template <class P>
 void strokeInUserSpace(Graphics& g, P& path, const agg::trans_affine& matrix) {
     if (g.state().paint->kind() == PAINT_LINE_PATTERN) return patternLinesInUserSpace(g, path, matrix);
-    strokeOutlineInUserSpace(g.state(), path, matrix, [&g](auto& outline) { rasterizeAndPaint(g, outline); },
+    strokeOutlineInUserSpace(g.state(), path, matrix, [&g](auto& outline) { paintStrokeOutline(g, outline); },
                              &g.outlineStages());
 }
 
