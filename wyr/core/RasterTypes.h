@@ -17,6 +17,14 @@
 template <>
 void agg::rasterizer_cells_aa<agg::cell_aa>::sort_cells();
 
+// A line's cells (CellLine.cpp): AGG's arithmetic, with a line 16384 pixels
+// wide or more rendered once (as its two halves) and the current cell's sums
+// wrapping instead of overflowing.
+template <>
+void agg::rasterizer_cells_aa<agg::cell_aa>::line(int x1, int y1, int x2, int y2);
+template <>
+void agg::rasterizer_cells_aa<agg::cell_aa>::render_hline(int ey, int x1, int y1, int x2, int y2);
+
 // The sweep sums the cells of a pixel and the running cover in 64 bits
 // (ScanlineSweep.cpp): thousands of outlines through one cell (a dense
 // dash pattern) take AGG's int sums past their range. Wherever those sums
