@@ -1,0 +1,228 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include <agg_basics.h>
+#include <agg_rasterizer_sl_clip.h>
+
+namespace wyr {
+
+// Off only in tests and benchmarks, which compare the dense store with the
+// cell list it bypasses.
+inline bool& denseCellsAllowed() noexcept {
+    static bool allowed = true;
+    return allowed;
+}
+
+// One pixel's cell: the sums of the cover and area every line leaves in it.
+struct DenseSums {
+    std::int32_t cover, area;
+};
+
+// The coverage cells of one small outline, summed in place in a grid over
+// the outline's box instead of appended to a list that is then sorted by
+// row and x. The cells are made by the rasterizer's own integer arithmetic
+// (24.8 fixed point, the same subdivision of each line into rows and
+// cells), and a pixel's cover and area are integer sums, which do not
+// depend on the order of their terms: the sweep reads each row's touched
+// cells in x order and hands the scanline exactly the cells and spans the
+// cell list's sweep hands it.
+//
+// Use: begin(), then the outline's commands (moveTo/lineTo/close, device
+// coordinates, every point inside the rasterizer's clip box), then either
+// fill() (the outline's box fits) or replay() into the cell list. Each row
+// is read once: the sweep clears what it reads, and what a sweep left
+// unread is cleared by the next begin() or discard().
+class DenseCells {
+public:
+    // The largest box summed in place: 1 MiB of sums, kept with the image.
+    // Beyond it the cells go to the list as before.
+    static constexpr std::int64_t kMaxWidth = 2048;
+    static constexpr std::int64_t kMaxCells = std::int64_t(1) << 17;
+
+    DenseCells() noexcept = default;
+    DenseCells(const DenseCells&) = delete;
+    DenseCells& operator=(const DenseCells&) = delete;
+
+    // Empties the outline and clears whatever a sweep left unread.
+    void begin() noexcept {
+        discard();
+        count_ = 0;
+        size_ = 0;
+        lastX_ = lastY_ = startX_ = startY_ = 0;
+        minX_ = minY_ = 0x7FFFFFFF;
+        maxX_ = maxY_ = -0x7FFFFFFF;
+    }
+
+    // false: no memory for the outline (nothing recorded is lost: the
+    // caller starts over another way).
+    bool moveTo(double x, double y) noexcept {
+        const int ix = agg::ras_conv_dbl::xi(x), iy = agg::ras_conv_dbl::yi(y);
+        lastX_ = startX_ = ix, lastY_ = startY_ = iy;
+        return push(ix, iy, kMove);
+    }
+    bool lineTo(double x, double y) noexcept {
+        const int ix = agg::ras_conv_dbl::xi(x), iy = agg::ras_conv_dbl::yi(y);
+        include(lastX_, lastY_);
+        include(ix, iy);
+        lastX_ = ix, lastY_ = iy;
+        return push(ix, iy, kLine);
+    }
+    bool close() noexcept {
+        lastX_ = startX_, lastY_ = startY_;  // a line after it starts there
+        return push(0, 0, kClose);
+    }
+
+    // Whether the box of the outline's lines is small enough to be summed
+    // in place (an outline without lines has no cells and fits).
+    bool fits() const noexcept {
+        if (maxX_ < minX_) return true;
+        const std::int64_t w = std::int64_t(maxX_) - minX_ + 1, h = std::int64_t(maxY_) - minY_ + 1;
+        return w <= kMaxWidth && w * h <= kMaxCells;
+    }
+
+    // Sums the outline's cells into the grid (closing every contour as the
+    // rasterizer closes it). false: no memory for the grid, nothing summed.
+    bool fill() noexcept;
+
+    // Hands the recorded commands to a rasterizer that keeps a cell list,
+    // as its own integer move_to/line_to/close_polygon: the same fixed-point
+    // points, so the same cells.
+    template <class R>
+    void replay(R& ras) const {
+        for (std::size_t i = 0; i < size_; ++i) {
+            const Point& p = points_.get()[i];
+            if (p.cmd == kMove) {
+                ras.move_to(p.x, p.y);
+            } else if (p.cmd == kLine) {
+                ras.line_to(p.x, p.y);
+            } else {
+                ras.close_polygon();
+            }
+        }
+    }
+
+    // The rasterizer's own box of the outline, in pixels: every end of
+    // every line (the scanlines are sized by it, the clip path is cut to it).
+    int minX() const noexcept { return minX_; }
+    int minY() const noexcept { return minY_; }
+    int maxX() const noexcept { return maxX_; }
+    int maxY() const noexcept { return maxY_; }
+
+    // false: no cells (nothing to sweep), as the cell list's rewind.
+    bool rewind() noexcept {
+        scanY_ = minY_;
+        return count_ != 0;
+    }
+
+    // The next row that has spans into sl, as the cell list's sweep does it:
+    // each touched cell's coverage from its area and the running cover, the
+    // run between two cells from the cover alone. gamma maps a coverage
+    // 0..255 to the rasterizer's alpha.
+    template <class Scanline, class Gamma>
+    bool sweep(Scanline& sl, bool evenOdd, const Gamma& gamma) {
+        while (scanY_ <= maxY_) {
+            const int y = scanY_++;
+            sl.reset_spans();
+            sweepRow(y, sl, evenOdd, gamma);
+            if (sl.num_spans()) {
+                sl.finalize(y);
+                return true;
+            }
+        }
+        dirty_ = false;  // every row read, and so cleared
+        return false;
+    }
+
+    // Clears every cell left in the grid.
+    void discard() noexcept;
+
+private:
+    enum : unsigned char { kMove, kLine, kClose };
+    struct Point {
+        int x, y;
+        unsigned char cmd;
+    };
+    using Sums = DenseSums;
+    struct Free {
+        void operator()(void* p) const noexcept { std::free(p); }
+    };
+
+    void include(int x, int y) noexcept {
+        const int ex = x >> agg::poly_subpixel_shift, ey = y >> agg::poly_subpixel_shift;
+        minX_ = ex < minX_ ? ex : minX_;
+        maxX_ = ex > maxX_ ? ex : maxX_;
+        minY_ = ey < minY_ ? ey : minY_;
+        maxY_ = ey > maxY_ ? ey : maxY_;
+    }
+    bool push(int x, int y, unsigned char cmd) noexcept {
+        if (size_ == capacity_ && !grow()) return false;
+        points_.get()[size_++] = Point{x, y, cmd};
+        return true;
+    }
+    bool grow() noexcept;
+
+    // The rasterizer's coverage rule for a 64-bit area (the cover in units of 2 * 256^2).
+    static unsigned coverOf(std::int64_t area, bool evenOdd) noexcept {
+        std::int64_t cover = area >> (agg::poly_subpixel_shift * 2 + 1 - 8);
+        if (cover < 0) cover = -cover;
+        if (evenOdd) {
+            cover &= 511;
+            if (cover > 256) cover = 512 - cover;
+        }
+        return cover > 255 ? 255u : unsigned(cover);
+    }
+
+    template <class Scanline, class Gamma>
+    void sweepRow(int y, Scanline& sl, bool evenOdd, const Gamma& gamma) {
+        const std::size_t row = std::size_t(y - minY_);
+        Sums* cells = grid_.get() + row * std::size_t(width_);
+        std::uint64_t* bits = bits_.get() + row * std::size_t(words_);
+        std::int64_t cover = 0;
+        bool any = false;
+        int next = 0;  // the first pixel after the cells read so far
+        for (int w = 0; w < words_; ++w) {
+            std::uint64_t m = bits[w];
+            if (!m) continue;
+            bits[w] = 0;
+            do {
+                const int k = w * 64 + __builtin_ctzll(m);
+                m &= m - 1;
+                const int x = minX_ + k;
+                const Sums s = cells[k];
+                cells[k] = Sums{0, 0};
+                if (any && x > next) {
+                    const unsigned alpha = gamma(coverOf(cover * 512, evenOdd));
+                    if (alpha) sl.add_span(next, unsigned(x - next), alpha);
+                }
+                any = true;
+                cover += s.cover;
+                next = x;
+                if (s.area) {
+                    const unsigned alpha = gamma(coverOf(cover * 512 - s.area, evenOdd));
+                    if (alpha) sl.add_cell(x, alpha);
+                    next = x + 1;
+                }
+            } while (m);
+        }
+    }
+
+    std::unique_ptr<Point[], Free> points_;
+    std::size_t size_ = 0, capacity_ = 0;
+    int lastX_ = 0, lastY_ = 0, startX_ = 0, startY_ = 0;
+
+    // The grid: rows of width_ sums over the box, and a bit per cell that
+    // is touched; both all zero outside a fill and its sweep.
+    std::unique_ptr<Sums[], Free> grid_;
+    std::unique_ptr<std::uint64_t[], Free> bits_;
+    std::size_t gridCapacity_ = 0, bitsCapacity_ = 0;
+    int width_ = 0, height_ = 0, words_ = 0;
+    int minX_ = 0x7FFFFFFF, minY_ = 0x7FFFFFFF, maxX_ = -0x7FFFFFFF, maxY_ = -0x7FFFFFFF;
+    int scanY_ = 0;
+    unsigned count_ = 0;  // cells written (each a cell the list would hold)
+    bool dirty_ = false;
+};
+
+}  // namespace wyr
