@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace wyr {
 
@@ -12,34 +11,25 @@ constexpr int kShift = agg::poly_subpixel_shift;
 constexpr int kScale = agg::poly_subpixel_scale;
 constexpr int kMask = agg::poly_subpixel_mask;
 
-// A cell's sum held at the end of its range, as the cell list's sort holds
-// cells it sums (thousands of outlines through one cell pass it).
-inline std::int32_t saturated(std::int32_t sum, std::int64_t add) noexcept {
-    const std::int64_t s = std::int64_t(sum) + add;
-    if (s > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (s < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return std::int32_t(s);
-}
-
-// The rasterizer's division of a line into cells, step for step: the
-// current cell gathers what a line leaves in it until the line moves to
-// another cell, and is then added to the grid (when it holds anything: the
-// cell list keeps only such cells). Every point lies in a box of at most
+// The rasterizer's division of a line into cells, step for step, with each
+// part added straight to its cell's sums (the cell list gathers the parts
+// in a current cell first and keeps it when it holds anything; the sums
+// are the same). A cell a part leaves nothing in may still be marked: the
+// sweep reads a cell with nothing in it as no cell (no coverage of its
+// own, the same run on both sides). Every point lies in a box of at most
 // kMaxWidth x kMaxCells pixels, so every product and quotient below fits
 // 32 bits (|dx| < 2^19, |dy| < 2^25 subpixels); the list's arithmetic
 // widens some of them only for lines longer than that.
 class CellWriter {
 public:
     CellWriter(DenseSums* grid, std::uint64_t* bits, int x0, int y0, int width, int height, int words) noexcept
-        : grid_(grid), bits_(bits), x0_(x0), y0_(y0), width_(width), height_(height),
-          words_(words) {}
+        : grid_(grid), bits_(bits), x0_(x0), y0_(y0), width_(width), height_(height), words_(words) {}
 
     void line(int x1, int y1, int x2, int y2) noexcept {
         int dx = x2 - x1, dy = y2 - y1;
         const int ex1 = x1 >> kShift, ey2 = y2 >> kShift;
         int ey1 = y1 >> kShift;
         const int fy1 = y1 & kMask, fy2 = y2 & kMask;
-        to(ex1, ey1);
         if (ey1 == ey2) {
             hline(ey1, x1, fy1, x2, fy2);
             return;
@@ -47,24 +37,17 @@ public:
         int incr = 1, first = kScale;
         if (dx == 0) {
             // One column: the first and last cells, and one value between.
+            if (!inside(ex1, ex1, ey1, ey2)) return;
             const int twoFx = (x1 & kMask) << 1;
             if (dy < 0) first = 0, incr = -1;
             int delta = first - fy1;
-            cover_ += delta;
-            area_ += std::int64_t(twoFx) * delta;
+            add(ex1, ey1, delta, twoFx * delta);
             ey1 += incr;
-            to(ex1, ey1);
             delta = first + first - kScale;
             const int area = twoFx * delta;
-            while (ey1 != ey2) {
-                cover_ = delta;
-                area_ = area;
-                ey1 += incr;
-                to(ex1, ey1);
-            }
+            for (; ey1 != ey2; ey1 += incr) add(ex1, ey1, delta, area);
             delta = fy2 - kScale + first;
-            cover_ += delta;
-            area_ += std::int64_t(twoFx) * delta;
+            add(ex1, ey1, delta, twoFx * delta);
             return;
         }
         // One run of cells per row the line crosses.
@@ -79,7 +62,6 @@ public:
         int xFrom = x1 + delta;
         hline(ey1, x1, fy1, xFrom, first);
         ey1 += incr;
-        to(xFrom >> kShift, ey1);
         if (ey1 != ey2) {
             p = kScale * dx;
             int lift = p / dy, rem = p % dy;
@@ -93,33 +75,26 @@ public:
                 hline(ey1, xFrom, kScale - first, xTo, first);
                 xFrom = xTo;
                 ey1 += incr;
-                to(xFrom >> kShift, ey1);
             }
         }
         hline(ey1, xFrom, kScale - first, x2, fy2);
-    }
-
-    // The current cell into the grid; the count of cells written.
-    unsigned finish() noexcept {
-        put();
-        return count_;
     }
 
 private:
     // The part of a line within one row ey, from (x1, y1) to (x2, y2), with
     // y1 and y2 subpixels within the row.
     void hline(int ey, int x1, int y1, int x2, int y2) noexcept {
+        if (y1 == y2) return;  // the list moves its current cell, adding nothing
         int ex1 = x1 >> kShift;
         const int ex2 = x2 >> kShift;
+        if (!inside(ex1, ex2, ey, ey)) return;
         const int fx1 = x1 & kMask, fx2 = x2 & kMask;
-        if (y1 == y2) {
-            to(ex2, ey);
-            return;
-        }
+        const std::size_t row = std::size_t(ey - y0_);
+        DenseSums* cells = grid_ + row * unsigned(width_);
+        std::uint64_t* bits = bits_ + row * unsigned(words_);
         if (ex1 == ex2) {
             const int delta = y2 - y1;
-            cover_ += delta;
-            area_ += std::int64_t(fx1 + fx2) * delta;
+            put(cells, bits, ex1, delta, (fx1 + fx2) * delta);
             return;
         }
         int p = (kScale - fx1) * (y2 - y1), first = kScale, incr = 1, dx = x2 - x1;
@@ -130,10 +105,8 @@ private:
         }
         int delta = p / dx, mod = p % dx;
         if (mod < 0) delta--, mod += dx;
-        cover_ += delta;
-        area_ += std::int64_t(fx1 + first) * delta;
+        put(cells, bits, ex1, delta, (fx1 + first) * delta);
         ex1 += incr;
-        to(ex1, ey);
         y1 += delta;
         if (ex1 != ex2) {
             p = kScale * (y2 - y1 + delta);
@@ -144,47 +117,37 @@ private:
                 delta = lift;
                 mod += rem;
                 if (mod >= 0) mod -= dx, delta++;
-                cover_ += delta;
-                area_ += std::int64_t(kScale) * delta;
+                put(cells, bits, ex1, delta, kScale * delta);
                 y1 += delta;
                 ex1 += incr;
-                to(ex1, ey);
             }
         }
         delta = y2 - y1;
-        cover_ += delta;
-        area_ += std::int64_t(fx2 + kScale - first) * delta;
+        put(cells, bits, ex2, delta, (fx2 + kScale - first) * delta);
     }
 
-    void to(int x, int y) noexcept {
-        if (x != cx_ || y != cy_) {
-            put();
-            cx_ = x, cy_ = y;
-        }
+    // Every cell lies in the box of the lines' ends; the check only keeps
+    // a mistake from writing outside the grid.
+    bool inside(int xa, int xb, int ya, int yb) const noexcept {
+        return unsigned(xa - x0_) < unsigned(width_) && unsigned(xb - x0_) < unsigned(width_) &&
+               unsigned(ya - y0_) < unsigned(height_) && unsigned(yb - y0_) < unsigned(height_);
     }
 
-    void put() noexcept {
-        if (cover_ | area_) {
-            const unsigned kx = unsigned(cx_ - x0_), ky = unsigned(cy_ - y0_);
-            // Every cell lies in the box of the lines' ends; the check only
-            // keeps a mistake from writing outside the grid.
-            if (kx < unsigned(width_) && ky < unsigned(height_)) {
-                DenseSums& s = grid_[std::size_t(ky) * unsigned(width_) + kx];
-                s.cover = saturated(s.cover, cover_);
-                s.area = saturated(s.area, area_);
-                bits_[std::size_t(ky) * unsigned(words_) + (kx >> 6)] |= std::uint64_t(1) << (kx & 63);
-                ++count_;
-            }
-        }
-        cover_ = area_ = 0;
+    void add(int x, int y, int cover, int area) noexcept {
+        const std::size_t row = std::size_t(y - y0_);
+        put(grid_ + row * unsigned(width_), bits_ + row * unsigned(words_), x, cover, area);
+    }
+    // cells and bits: the row's.
+    void put(DenseSums* cells, std::uint64_t* bits, int x, int cover, int area) noexcept {
+        const unsigned k = unsigned(x - x0_);
+        cells[k].cover += cover;
+        cells[k].area += area;
+        bits[k >> 6] |= std::uint64_t(1) << (k & 63);
     }
 
     DenseSums* grid_;
     std::uint64_t* bits_;
     int x0_, y0_, width_, height_, words_;
-    int cx_ = std::numeric_limits<int>::max(), cy_ = std::numeric_limits<int>::max();
-    std::int64_t cover_ = 0, area_ = 0;
-    unsigned count_ = 0;
 };
 
 // calloc'd memory of at least need elements, growing from capacity
@@ -213,7 +176,7 @@ bool DenseCells::grow() noexcept {
 }
 
 bool DenseCells::fill() noexcept {
-    count_ = 0;
+    any_ = false;
     if (maxX_ < minX_) return true;  // no lines, no cells
     const int width = int(std::int64_t(maxX_) - minX_ + 1), height = int(std::int64_t(maxY_) - minY_ + 1);
     const int words = (width + 63) / 64;
@@ -247,8 +210,8 @@ bool DenseCells::fill() noexcept {
         }
     }
     if (status == kLined) out.line(cx, cy, sx, sy);
-    count_ = out.finish();
-    dirty_ = count_ != 0;
+    any_ = fall() != 0;
+    dirty_ = true;
     scanY_ = minY_;
     return true;
 }

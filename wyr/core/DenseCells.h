@@ -41,6 +41,7 @@ public:
     // Beyond it the cells go to the list as before.
     static constexpr std::int64_t kMaxWidth = 2048;
     static constexpr std::int64_t kMaxCells = std::int64_t(1) << 17;
+    static constexpr std::int64_t kMostFall = std::int64_t(1) << 22;
 
     DenseCells() noexcept = default;
     DenseCells(const DenseCells&) = delete;
@@ -49,7 +50,9 @@ public:
     // Empties the outline and clears whatever a sweep left unread.
     void begin() noexcept {
         discard();
-        count_ = 0;
+        any_ = false;
+        travel_ = 0;
+        open_ = false;
         size_ = 0;
         lastX_ = lastY_ = startX_ = startY_ = 0;
         minX_ = minY_ = 0x7FFFFFFF;
@@ -59,6 +62,7 @@ public:
     // false: no memory for the outline (nothing recorded is lost: the
     // caller starts over another way).
     bool moveTo(double x, double y) noexcept {
+        closeOpen();
         const int ix = agg::ras_conv_dbl::xi(x), iy = agg::ras_conv_dbl::yi(y);
         lastX_ = startX_ = ix, lastY_ = startY_ = iy;
         return push(ix, iy, kMove);
@@ -67,20 +71,27 @@ public:
         const int ix = agg::ras_conv_dbl::xi(x), iy = agg::ras_conv_dbl::yi(y);
         include(lastX_, lastY_);
         include(ix, iy);
+        travel_ += distance(iy, lastY_);
         lastX_ = ix, lastY_ = iy;
+        open_ = true;
         return push(ix, iy, kLine);
     }
     bool close() noexcept {
+        closeOpen();
         lastX_ = startX_, lastY_ = startY_;  // a line after it starts there
         return push(0, 0, kClose);
     }
 
-    // Whether the box of the outline's lines is small enough to be summed
-    // in place (an outline without lines has no cells and fits).
+    // Whether the outline can be summed in place: the box of its lines is
+    // small enough, and no cell's sum can leave 32 bits (a line leaves at
+    // most 2 * 256 of area per subpixel it falls, so 2^22 subpixels of
+    // fall in all keep every sum in range; beyond, the cell list holds
+    // the sums that pass it at the ends of their range). An outline
+    // without lines has no cells and fits.
     bool fits() const noexcept {
         if (maxX_ < minX_) return true;
         const std::int64_t w = std::int64_t(maxX_) - minX_ + 1, h = std::int64_t(maxY_) - minY_ + 1;
-        return w <= kMaxWidth && w * h <= kMaxCells;
+        return w <= kMaxWidth && w * h <= kMaxCells && fall() < kMostFall;
     }
 
     // Sums the outline's cells into the grid (closing every contour as the
@@ -111,10 +122,12 @@ public:
     int maxX() const noexcept { return maxX_; }
     int maxY() const noexcept { return maxY_; }
 
-    // false: no cells (nothing to sweep), as the cell list's rewind.
+    // false: no cells (nothing to sweep), as the cell list's rewind. Where
+    // the parts of lines in a cell cancel out the list keeps no cell, while
+    // this may still say true: the sweep then finds no row with spans.
     bool rewind() noexcept {
         scanY_ = minY_;
-        return count_ != 0;
+        return any_;
     }
 
     // The next row that has spans into sl, as the cell list's sweep does it:
@@ -150,6 +163,17 @@ private:
         void operator()(void* p) const noexcept { std::free(p); }
     };
 
+    static std::int64_t distance(int a, int b) noexcept {
+        const std::int64_t d = std::int64_t(a) - b;
+        return d < 0 ? -d : d;
+    }
+    // The subpixels all lines fall or rise, the last closing line included.
+    std::int64_t fall() const noexcept { return travel_ + (open_ ? distance(startY_, lastY_) : 0); }
+    // The closing line of an open contour, as a move_to or close adds it.
+    void closeOpen() noexcept {
+        if (open_) travel_ += distance(startY_, lastY_);
+        open_ = false;
+    }
     void include(int x, int y) noexcept {
         const int ex = x >> agg::poly_subpixel_shift, ey = y >> agg::poly_subpixel_shift;
         minX_ = ex < minX_ ? ex : minX_;
@@ -221,7 +245,9 @@ private:
     int width_ = 0, height_ = 0, words_ = 0;
     int minX_ = 0x7FFFFFFF, minY_ = 0x7FFFFFFF, maxX_ = -0x7FFFFFFF, maxY_ = -0x7FFFFFFF;
     int scanY_ = 0;
-    unsigned count_ = 0;  // cells written (each a cell the list would hold)
+    std::int64_t travel_ = 0;  // subpixels the lines fall or rise, in all
+    bool open_ = false;        // a contour with lines, not yet closed
+    bool any_ = false;         // a line that leaves cells
     bool dirty_ = false;
 };
 
