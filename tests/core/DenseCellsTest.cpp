@@ -39,15 +39,6 @@ std::vector<long> streamOf(wyr::Rasterizer& ras) {
     return out;
 }
 
-// The same rows and spans. Where the parts a line leaves in a cell cancel
-// out, the list keeps no cell and has nothing to sweep, while the dense
-// store may still report its box: a sweep that then finds no row (no
-// consumer draws anything for such a box).
-bool sameStream(const std::vector<long>& dense, const std::vector<long>& list) {
-    if (list.empty()) return dense.empty() || dense.size() == 4;
-    return dense == list;
-}
-
 struct Outline {
     agg::path_storage path;
     bool evenOdd;
@@ -126,7 +117,7 @@ void compareStreams(unsigned seed) {
         const std::vector<long> a = denseStream<Scanline>(dense, o, wasDense);
         const std::vector<long> b = listStream<Scanline>(list, o);
         (wasDense ? summedInPlace : listed)++;
-        if (!sameStream(a, b)) {
+        if (a != b) {
             if (firstCase < 0) firstCase = i;
             ++differing;
         }
@@ -161,7 +152,7 @@ TEST(DenseCells, CellsASweepLeftUnreadDoNotReachTheNextOutline) {
             }
         }
         Outline next = randomOutline(rng, 5 + 60.0 * (i % 5) / 4);
-        if (!sameStream(denseStream<wyr::AaScanline>(dense, next, wasDense), listStream<wyr::AaScanline>(list, next))) {
+        if (denseStream<wyr::AaScanline>(dense, next, wasDense) != listStream<wyr::AaScanline>(list, next)) {
             if (firstCase < 0) firstCase = i;
             ++differing;
         }

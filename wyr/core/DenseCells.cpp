@@ -11,15 +11,14 @@ constexpr int kShift = agg::poly_subpixel_shift;
 constexpr int kScale = agg::poly_subpixel_scale;
 constexpr int kMask = agg::poly_subpixel_mask;
 
-// The rasterizer's division of a line into cells, step for step, with each
-// part added straight to its cell's sums (the cell list gathers the parts
-// in a current cell first and keeps it when it holds anything; the sums
-// are the same). A cell a part leaves nothing in may still be marked: the
-// sweep reads a cell with nothing in it as no cell (no coverage of its
-// own, the same run on both sides). Every point lies in a box of at most
-// kMaxWidth x kMaxCells pixels, so every product and quotient below fits
-// 32 bits (|dx| < 2^19, |dy| < 2^25 subpixels); the list's arithmetic
-// widens some of them only for lines longer than that.
+// The rasterizer's division of a line into cells, step for step: the
+// current cell gathers what the line leaves in it until the line moves on,
+// and is then added to the grid when it holds anything (the cell list
+// keeps such cells; the sums are the same). Consecutive lines meet in a
+// cell, so the current cell goes on from one line to the next. Every point
+// lies in a box of at most kMaxWidth x kMaxCells pixels, so every product
+// and quotient below fits 32 bits (|dx| < 2^19, |dy| < 2^25 subpixels);
+// the list's arithmetic widens some of them only for longer lines.
 class CellWriter {
 public:
     CellWriter(DenseSums* grid, std::uint64_t* bits, int x0, int y0, int width, int height, int words) noexcept
@@ -30,6 +29,7 @@ public:
         const int ex1 = x1 >> kShift, ey2 = y2 >> kShift;
         int ey1 = y1 >> kShift;
         const int fy1 = y1 & kMask, fy2 = y2 & kMask;
+        to(ex1, ey1);
         if (ey1 == ey2) {
             hline(ey1, x1, fy1, x2, fy2);
             return;
@@ -37,17 +37,24 @@ public:
         int incr = 1, first = kScale;
         if (dx == 0) {
             // One column: the first and last cells, and one value between.
-            if (!inside(ex1, ex1, ey1, ey2)) return;
             const int twoFx = (x1 & kMask) << 1;
             if (dy < 0) first = 0, incr = -1;
             int delta = first - fy1;
-            add(ex1, ey1, delta, twoFx * delta);
+            cover_ += delta;
+            area_ += twoFx * delta;
             ey1 += incr;
+            next(ex1, ey1);
             delta = first + first - kScale;
             const int area = twoFx * delta;
-            for (; ey1 != ey2; ey1 += incr) add(ex1, ey1, delta, area);
+            while (ey1 != ey2) {
+                cover_ = delta;
+                area_ = area;
+                ey1 += incr;
+                next(ex1, ey1);
+            }
             delta = fy2 - kScale + first;
-            add(ex1, ey1, delta, twoFx * delta);
+            cover_ += delta;
+            area_ += twoFx * delta;
             return;
         }
         // One run of cells per row the line crosses.
@@ -62,6 +69,7 @@ public:
         int xFrom = x1 + delta;
         hline(ey1, x1, fy1, xFrom, first);
         ey1 += incr;
+        to(xFrom >> kShift, ey1);
         if (ey1 != ey2) {
             p = kScale * dx;
             int lift = p / dy, rem = p % dy;
@@ -75,26 +83,33 @@ public:
                 hline(ey1, xFrom, kScale - first, xTo, first);
                 xFrom = xTo;
                 ey1 += incr;
+                to(xFrom >> kShift, ey1);
             }
         }
         hline(ey1, xFrom, kScale - first, x2, fy2);
+    }
+
+    // The current cell into the grid; the cells written.
+    unsigned finish() noexcept {
+        put();
+        return count_;
     }
 
 private:
     // The part of a line within one row ey, from (x1, y1) to (x2, y2), with
     // y1 and y2 subpixels within the row.
     void hline(int ey, int x1, int y1, int x2, int y2) noexcept {
-        if (y1 == y2) return;  // the list moves its current cell, adding nothing
         int ex1 = x1 >> kShift;
         const int ex2 = x2 >> kShift;
-        if (!inside(ex1, ex2, ey, ey)) return;
         const int fx1 = x1 & kMask, fx2 = x2 & kMask;
-        const std::size_t row = std::size_t(ey - y0_);
-        DenseSums* cells = grid_ + row * unsigned(width_);
-        std::uint64_t* bits = bits_ + row * unsigned(words_);
+        if (y1 == y2) {
+            to(ex2, ey);
+            return;
+        }
         if (ex1 == ex2) {
             const int delta = y2 - y1;
-            put(cells, bits, ex1, delta, (fx1 + fx2) * delta);
+            cover_ += delta;
+            area_ += (fx1 + fx2) * delta;
             return;
         }
         int p = (kScale - fx1) * (y2 - y1), first = kScale, incr = 1, dx = x2 - x1;
@@ -105,8 +120,10 @@ private:
         }
         int delta = p / dx, mod = p % dx;
         if (mod < 0) delta--, mod += dx;
-        put(cells, bits, ex1, delta, (fx1 + first) * delta);
+        cover_ += delta;
+        area_ += (fx1 + first) * delta;
         ex1 += incr;
+        next(ex1, ey);
         y1 += delta;
         if (ex1 != ex2) {
             p = kScale * (y2 - y1 + delta);
@@ -117,37 +134,51 @@ private:
                 delta = lift;
                 mod += rem;
                 if (mod >= 0) mod -= dx, delta++;
-                put(cells, bits, ex1, delta, kScale * delta);
+                cover_ += delta;
+                area_ += kScale * delta;
                 y1 += delta;
                 ex1 += incr;
+                next(ex1, ey);
             }
         }
         delta = y2 - y1;
-        put(cells, bits, ex2, delta, (fx2 + kScale - first) * delta);
+        cover_ += delta;
+        area_ += (fx2 + kScale - first) * delta;
     }
 
-    // Every cell lies in the box of the lines' ends; the check only keeps
-    // a mistake from writing outside the grid.
-    bool inside(int xa, int xb, int ya, int yb) const noexcept {
-        return unsigned(xa - x0_) < unsigned(width_) && unsigned(xb - x0_) < unsigned(width_) &&
-               unsigned(ya - y0_) < unsigned(height_) && unsigned(yb - y0_) < unsigned(height_);
+    // To cell (x, y), which may be the current one.
+    void to(int x, int y) noexcept {
+        if (x != cx_ || y != cy_) next(x, y);
+    }
+    // To cell (x, y), known to be another.
+    void next(int x, int y) noexcept {
+        put();
+        cx_ = x, cy_ = y;
     }
 
-    void add(int x, int y, int cover, int area) noexcept {
-        const std::size_t row = std::size_t(y - y0_);
-        put(grid_ + row * unsigned(width_), bits_ + row * unsigned(words_), x, cover, area);
-    }
-    // cells and bits: the row's.
-    void put(DenseSums* cells, std::uint64_t* bits, int x, int cover, int area) noexcept {
-        const unsigned k = unsigned(x - x0_);
-        cells[k].cover += cover;
-        cells[k].area += area;
-        bits[k >> 6] |= std::uint64_t(1) << (k & 63);
+    void put() noexcept {
+        if (cover_ | area_) {
+            const unsigned kx = unsigned(cx_ - x0_), ky = unsigned(cy_ - y0_);
+            // Every cell lies in the box of the lines' ends; the check only
+            // keeps a mistake from writing outside the grid.
+            if (kx < unsigned(width_) && ky < unsigned(height_)) {
+                DenseSums& s = grid_[std::size_t(ky) * unsigned(width_) + kx];
+                s.cover += cover_;
+                s.area += area_;
+                bits_[std::size_t(ky) * unsigned(words_) + (kx >> 6)] |= std::uint64_t(1) << (kx & 63);
+                ++count_;
+            }
+            cover_ = area_ = 0;
+        }
     }
 
     DenseSums* grid_;
     std::uint64_t* bits_;
     int x0_, y0_, width_, height_, words_;
+    // The current cell: none yet.
+    int cx_ = 0x7FFFFFFF, cy_ = 0x7FFFFFFF;
+    int cover_ = 0, area_ = 0;
+    unsigned count_ = 0;
 };
 
 // calloc'd memory of at least need elements, growing from capacity
@@ -210,7 +241,7 @@ bool DenseCells::fill() noexcept {
         }
     }
     if (status == kLined) out.line(cx, cy, sx, sy);
-    any_ = fall() != 0;
+    any_ = out.finish() != 0;
     dirty_ = true;
     scanY_ = minY_;
     return true;

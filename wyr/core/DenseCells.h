@@ -55,8 +55,8 @@ public:
         open_ = false;
         size_ = 0;
         lastX_ = lastY_ = startX_ = startY_ = 0;
-        minX_ = minY_ = 0x7FFFFFFF;
-        maxX_ = maxY_ = -0x7FFFFFFF;
+        loX_ = loY_ = 0x7FFFFFFF;
+        hiX_ = hiY_ = -0x7FFFFFFF;
     }
 
     // false: no memory for the outline (nothing recorded is lost: the
@@ -69,7 +69,7 @@ public:
     }
     bool lineTo(double x, double y) noexcept {
         const int ix = agg::ras_conv_dbl::xi(x), iy = agg::ras_conv_dbl::yi(y);
-        include(lastX_, lastY_);
+        if (!open_) include(lastX_, lastY_);  // the contour's first line (later ones start at the last end)
         include(ix, iy);
         travel_ += distance(iy, lastY_);
         lastX_ = ix, lastY_ = iy;
@@ -87,15 +87,23 @@ public:
     // most 2 * 256 of area per subpixel it falls, so 2^22 subpixels of
     // fall in all keep every sum in range; beyond, the cell list holds
     // the sums that pass it at the ends of their range). An outline
-    // without lines has no cells and fits.
-    bool fits() const noexcept {
-        if (maxX_ < minX_) return true;
+    // without lines has no cells and fits. Completes the outline: its box
+    // in pixels is known from here on.
+    bool fits() noexcept {
+        if (hiX_ < loX_) {
+            minX_ = minY_ = 0x7FFFFFFF;
+            maxX_ = maxY_ = -0x7FFFFFFF;
+            return true;
+        }
+        minX_ = loX_ >> agg::poly_subpixel_shift, maxX_ = hiX_ >> agg::poly_subpixel_shift;
+        minY_ = loY_ >> agg::poly_subpixel_shift, maxY_ = hiY_ >> agg::poly_subpixel_shift;
         const std::int64_t w = std::int64_t(maxX_) - minX_ + 1, h = std::int64_t(maxY_) - minY_ + 1;
         return w <= kMaxWidth && w * h <= kMaxCells && fall() < kMostFall;
     }
 
     // Sums the outline's cells into the grid (closing every contour as the
-    // rasterizer closes it). false: no memory for the grid, nothing summed.
+    // rasterizer closes it), after fits() said yes. false: no memory for
+    // the grid, nothing summed.
     bool fill() noexcept;
 
     // Hands the recorded commands to a rasterizer that keeps a cell list,
@@ -122,9 +130,7 @@ public:
     int maxX() const noexcept { return maxX_; }
     int maxY() const noexcept { return maxY_; }
 
-    // false: no cells (nothing to sweep), as the cell list's rewind. Where
-    // the parts of lines in a cell cancel out the list keeps no cell, while
-    // this may still say true: the sweep then finds no row with spans.
+    // false: no cells (nothing to sweep), as the cell list's rewind.
     bool rewind() noexcept {
         scanY_ = minY_;
         return any_;
@@ -174,12 +180,12 @@ private:
         if (open_) travel_ += distance(startY_, lastY_);
         open_ = false;
     }
+    // The box in subpixels; in pixels once the outline is complete.
     void include(int x, int y) noexcept {
-        const int ex = x >> agg::poly_subpixel_shift, ey = y >> agg::poly_subpixel_shift;
-        minX_ = ex < minX_ ? ex : minX_;
-        maxX_ = ex > maxX_ ? ex : maxX_;
-        minY_ = ey < minY_ ? ey : minY_;
-        maxY_ = ey > maxY_ ? ey : maxY_;
+        loX_ = x < loX_ ? x : loX_;
+        hiX_ = x > hiX_ ? x : hiX_;
+        loY_ = y < loY_ ? y : loY_;
+        hiY_ = y > hiY_ ? y : hiY_;
     }
     bool push(int x, int y, unsigned char cmd) noexcept {
         if (size_ == capacity_ && !grow()) return false;
@@ -244,10 +250,11 @@ private:
     std::size_t gridCapacity_ = 0, bitsCapacity_ = 0;
     int width_ = 0, height_ = 0, words_ = 0;
     int minX_ = 0x7FFFFFFF, minY_ = 0x7FFFFFFF, maxX_ = -0x7FFFFFFF, maxY_ = -0x7FFFFFFF;
+    int loX_ = 0x7FFFFFFF, loY_ = 0x7FFFFFFF, hiX_ = -0x7FFFFFFF, hiY_ = -0x7FFFFFFF;
     int scanY_ = 0;
     std::int64_t travel_ = 0;  // subpixels the lines fall or rise, in all
     bool open_ = false;        // a contour with lines, not yet closed
-    bool any_ = false;         // a line that leaves cells
+    bool any_ = false;         // a cell written
     bool dirty_ = false;
 };
 
