@@ -101,6 +101,14 @@ public:
         return w <= kMaxWidth && w * h <= kMaxCells && fall() < kMostFall;
     }
 
+    // Whether the outline read so far, with at least one line, can still
+    // fit: once not, the caller need not keep reading it here.
+    bool mayFit() const noexcept {
+        const std::int64_t w = (std::int64_t(hiX_) >> agg::poly_subpixel_shift) - (loX_ >> agg::poly_subpixel_shift) + 1;
+        const std::int64_t h = (std::int64_t(hiY_) >> agg::poly_subpixel_shift) - (loY_ >> agg::poly_subpixel_shift) + 1;
+        return w <= kMaxWidth && w * h <= kMaxCells && travel_ < kMostFall;
+    }
+
     // Sums the outline's cells into the grid (closing every contour as the
     // rasterizer closes it), after fits() said yes. false: no memory for
     // the grid, nothing summed.

@@ -77,11 +77,14 @@ public:
     }
 
     // Reads the whole outline into the dense store (clearing what it held).
-    // Every point must lie inside the clip box. false: no memory for it;
-    // nothing is kept and the rasterizer is as before.
+    // Every point must lie inside the clip box. As soon as the outline
+    // proves too large for the store, what was read goes to the cell list
+    // and the rest follows it there, as add_path would put it. false: no
+    // memory to keep the outline; nothing was added, the rasterizer is as
+    // before.
     template <class VertexSource>
     bool recordDense(VertexSource& vs) {
-        dense_ = false;
+        dense_ = listed_ = false;
         cells_.begin();
         vs.rewind(0);
         double x = 0, y = 0;
@@ -91,6 +94,12 @@ public:
                 kept = cells_.moveTo(x, y);
             } else if (agg::is_vertex(cmd)) {
                 kept = cells_.lineTo(x, y);
+                if (kept && !cells_.mayFit()) {
+                    cells_.replay(static_cast<Base&>(*this));
+                    while (!agg::is_stop(cmd = vs.vertex(&x, &y))) add_vertex(x, y, cmd);
+                    listed_ = true;
+                    return true;
+                }
             } else if (agg::is_close(cmd)) {
                 kept = cells_.close();
             }
@@ -102,6 +111,7 @@ public:
     // store, otherwise (or without memory for the grid) into the cell list
     // as add_path would have put them there.
     void finishDense() {
+        if (listed_) return;
         if (cells_.fits() && cells_.fill()) {
             dense_ = true;
             return;
@@ -124,6 +134,7 @@ public:
 private:
     DenseCells cells_;
     bool dense_ = false;
+    bool listed_ = false;  // the outline being read went to the cell list
     bool evenOdd_ = false;
 };
 
