@@ -31,14 +31,16 @@ struct DenseSums {
 // cell list's sweep hands it.
 //
 // Use: begin(), then the outline's commands (moveTo/lineTo/close, device
-// coordinates, every point inside the rasterizer's clip box), then either
-// fill() (the outline's box fits) or replay() into the cell list. Each row
-// is read once: the sweep clears what it reads, and what a sweep left
-// unread is cleared by the next begin() or discard().
+// coordinates, every point inside the rasterizer's clip box), then fill()
+// when fits() says so, or else replay() into the cell list. Each row is
+// read once: the sweep clears what it reads, and what a sweep left unread
+// is cleared by the next begin() or discard().
 class DenseCells {
 public:
-    // The largest box summed in place: 1 MiB of sums, kept with the image.
-    // Beyond it the cells go to the list as before.
+    // The largest box summed in place: 1 MiB of sums at most, allocated as
+    // the boxes drawn need it and kept with the image. Beyond it the cells
+    // go to the list as before. 2^17 cells hold the 200-300 px shapes of
+    // the anti-aliased scenes; kMostFall: see fits().
     static constexpr std::int64_t kMaxWidth = 2048;
     static constexpr std::int64_t kMaxCells = std::int64_t(1) << 17;
     static constexpr std::int64_t kMostFall = std::int64_t(1) << 22;
