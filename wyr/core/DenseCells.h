@@ -155,7 +155,11 @@ public:
         while (scanY_ <= maxY_) {
             const int y = scanY_++;
             sl.reset_spans();
-            sweepRow(y, sl, evenOdd, gamma);
+            if (evenOdd) {
+                sweepRow<true>(y, sl, gamma);
+            } else {
+                sweepRow<false>(y, sl, gamma);
+            }
             if (sl.num_spans()) {
                 sl.finalize(y);
                 return true;
@@ -205,24 +209,25 @@ private:
     bool grow() noexcept;
 
     // The rasterizer's coverage rule for a 64-bit area (the cover in units of 2 * 256^2).
-    static unsigned coverOf(std::int64_t area, bool evenOdd) noexcept {
+    template <bool evenOdd>
+    static unsigned coverOf(std::int64_t area) noexcept {
         std::int64_t cover = area >> (agg::poly_subpixel_shift * 2 + 1 - 8);
         if (cover < 0) cover = -cover;
-        if (evenOdd) {
+        if constexpr (evenOdd) {
             cover &= 511;
             if (cover > 256) cover = 512 - cover;
         }
         return cover > 255 ? 255u : unsigned(cover);
     }
 
-    template <class Scanline, class Gamma>
-    void sweepRow(int y, Scanline& sl, bool evenOdd, const Gamma& gamma) {
+    template <bool evenOdd, class Scanline, class Gamma>
+    void sweepRow(int y, Scanline& sl, const Gamma& gamma) {
         const std::size_t row = std::size_t(y - minY_);
         Sums* cells = grid_.get() + row * std::size_t(width_);
         std::uint64_t* bits = bits_.get() + row * std::size_t(words_);
         std::int64_t cover = 0;
-        bool any = false;
-        int next = 0;  // the first pixel after the cells read so far
+        // The first pixel after the cells read so far (none before the first).
+        int next = 0x7FFFFFFF;
         for (int w = 0; w < words_; ++w) {
             std::uint64_t m = bits[w];
             if (!m) continue;
@@ -233,15 +238,14 @@ private:
                 const int x = minX_ + k;
                 const Sums s = cells[k];
                 cells[k] = Sums{0, 0};
-                if (any && x > next) {
-                    const unsigned alpha = gamma(coverOf(cover * 512, evenOdd));
+                if (x > next) {
+                    const unsigned alpha = gamma(coverOf<evenOdd>(cover * 512));
                     if (alpha) sl.add_span(next, unsigned(x - next), alpha);
                 }
-                any = true;
                 cover += s.cover;
                 next = x;
                 if (s.area) {
-                    const unsigned alpha = gamma(coverOf(cover * 512 - s.area, evenOdd));
+                    const unsigned alpha = gamma(coverOf<evenOdd>(cover * 512 - s.area));
                     if (alpha) sl.add_cell(x, alpha);
                     next = x + 1;
                 }
