@@ -22,7 +22,7 @@ constexpr int kMask = agg::poly_subpixel_mask;
 class CellWriter {
 public:
     CellWriter(DenseSums* grid, std::uint64_t* bits, int x0, int y0, int width, int height, int words) noexcept
-        : grid_(grid), bits_(bits), x0_(x0), y0_(y0), width_(width), height_(height), words_(words) {}
+        : grid_(grid), bitGrid_(bits), x0_(x0), y0_(y0), width_(width), height_(height), words_(words) {}
 
     void line(int x1, int y1, int x2, int y2) noexcept {
         int dx = x2 - x1, dy = y2 - y1;
@@ -43,14 +43,14 @@ public:
             cover_ += delta;
             area_ += twoFx * delta;
             ey1 += incr;
-            next(ex1, ey1);
+            toRow(ex1, ey1);
             delta = first + first - kScale;
             const int area = twoFx * delta;
             while (ey1 != ey2) {
                 cover_ = delta;
                 area_ = area;
                 ey1 += incr;
-                next(ex1, ey1);
+                toRow(ex1, ey1);
             }
             delta = fy2 - kScale + first;
             cover_ += delta;
@@ -69,7 +69,7 @@ public:
         int xFrom = x1 + delta;
         hline(ey1, x1, fy1, xFrom, first);
         ey1 += incr;
-        to(xFrom >> kShift, ey1);
+        toRow(xFrom >> kShift, ey1);
         if (ey1 != ey2) {
             p = kScale * dx;
             int lift = p / dy, rem = p % dy;
@@ -83,7 +83,7 @@ public:
                 hline(ey1, xFrom, kScale - first, xTo, first);
                 xFrom = xTo;
                 ey1 += incr;
-                to(xFrom >> kShift, ey1);
+                toRow(xFrom >> kShift, ey1);
             }
         }
         hline(ey1, xFrom, kScale - first, x2, fy2);
@@ -98,7 +98,7 @@ public:
 private:
     // The part of a line within one row ey, from (x1, y1) to (x2, y2), with
     // y1 and y2 subpixels within the row.
-    void hline(int ey, int x1, int y1, int x2, int y2) noexcept {
+    __attribute__((always_inline)) void hline(int ey, int x1, int y1, int x2, int y2) noexcept {
         int ex1 = x1 >> kShift;
         const int ex2 = x2 >> kShift;
         const int fx1 = x1 & kMask, fx2 = x2 & kMask;
@@ -123,7 +123,7 @@ private:
         cover_ += delta;
         area_ += (fx1 + first) * delta;
         ex1 += incr;
-        next(ex1, ey);
+        toX(ex1);
         y1 += delta;
         if (ex1 != ex2) {
             p = kScale * (y2 - y1 + delta);
@@ -138,7 +138,7 @@ private:
                 area_ += kScale * delta;
                 y1 += delta;
                 ex1 += incr;
-                next(ex1, ey);
+                toX(ex1);
             }
         }
         delta = y2 - y1;
@@ -148,24 +148,39 @@ private:
 
     // To cell (x, y), which may be the current one.
     void to(int x, int y) noexcept {
-        if (x != cx_ || y != cy_) next(x, y);
+        if (y != cy_) {
+            toRow(x, y);
+        } else if (x != cx_) {
+            toX(x);
+        }
     }
-    // To cell (x, y), known to be another.
-    void next(int x, int y) noexcept {
+    // To cell x of the current row, known to be another.
+    void toX(int x) noexcept {
+        put();
+        cx_ = x;
+    }
+    // To cell (x, y) of another row.
+    void toRow(int x, int y) noexcept {
         put();
         cx_ = x, cy_ = y;
+        const unsigned ky = unsigned(y - y0_);
+        // Every cell lies in the box of the lines' ends; the checks here and
+        // in put() only keep a mistake from writing outside the grid.
+        if (ky < unsigned(height_)) {
+            cells_ = grid_ + std::size_t(ky) * unsigned(width_);
+            bits_ = bitGrid_ + std::size_t(ky) * unsigned(words_);
+        } else {
+            cells_ = nullptr;
+        }
     }
 
     void put() noexcept {
         if (cover_ | area_) {
-            const unsigned kx = unsigned(cx_ - x0_), ky = unsigned(cy_ - y0_);
-            // Every cell lies in the box of the lines' ends; the check only
-            // keeps a mistake from writing outside the grid.
-            if (kx < unsigned(width_) && ky < unsigned(height_)) {
-                DenseSums& s = grid_[std::size_t(ky) * unsigned(width_) + kx];
-                s.cover += cover_;
-                s.area += area_;
-                bits_[std::size_t(ky) * unsigned(words_) + (kx >> 6)] |= std::uint64_t(1) << (kx & 63);
+            const unsigned kx = unsigned(cx_ - x0_);
+            if (cells_ && kx < unsigned(width_)) {
+                cells_[kx].cover += cover_;
+                cells_[kx].area += area_;
+                bits_[kx >> 6] |= std::uint64_t(1) << (kx & 63);
                 ++count_;
             }
             cover_ = area_ = 0;
@@ -173,11 +188,13 @@ private:
     }
 
     DenseSums* grid_;
-    std::uint64_t* bits_;
+    std::uint64_t* bitGrid_;
     int x0_, y0_, width_, height_, words_;
-    // The current cell: none yet.
+    // The current cell (none yet) and its row's sums and bits.
     int cx_ = 0x7FFFFFFF, cy_ = 0x7FFFFFFF;
     int cover_ = 0, area_ = 0;
+    DenseSums* cells_ = nullptr;
+    std::uint64_t* bits_ = nullptr;
     unsigned count_ = 0;
 };
 
