@@ -88,17 +88,23 @@ public:
         cells_.begin();
         vs.rewind(0);
         double x = 0, y = 0;
+        int untilCheck = 16;
         for (unsigned cmd; !agg::is_stop(cmd = vs.vertex(&x, &y));) {
             bool kept = true;
             if (agg::is_move_to(cmd)) {
                 kept = cells_.moveTo(x, y);
             } else if (agg::is_vertex(cmd)) {
                 kept = cells_.lineTo(x, y);
-                if (kept && !cells_.mayFit()) {
-                    cells_.replay(static_cast<Base&>(*this));
-                    while (!agg::is_stop(cmd = vs.vertex(&x, &y))) add_vertex(x, y, cmd);
-                    listed_ = true;
-                    return true;
+                // Looked at every 16 lines, a cheap way out early; fits()
+                // decides at the end.
+                if (kept && --untilCheck == 0) {
+                    untilCheck = 16;
+                    if (!cells_.mayFit()) {
+                        cells_.replay(static_cast<Base&>(*this));
+                        while (!agg::is_stop(cmd = vs.vertex(&x, &y))) add_vertex(x, y, cmd);
+                        listed_ = true;
+                        return true;
+                    }
                 }
             } else if (agg::is_close(cmd)) {
                 kept = cells_.close();
