@@ -16,6 +16,7 @@
 #include "BenchJni.h"
 #include "ProcessorName.h"
 #include "support/Entries.h"
+#include "wyr/core/DenseCells.h"
 #include "wyr/geometry/PathSource.h"
 #include "wyr/geometry/QuadCells.h"
 #include "wyr/jni/Handles.h"
@@ -167,6 +168,30 @@ void BM_SmallShape(benchmark::State& state) {
 BENCHMARK(BM_SmallShape)
     ->ArgsProduct({{LINE, OVAL, RECT, GLYPH}, {1, 0}, {1, 0}})
     ->ArgNames({"shape", "aa", "jni"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same calls from C++ with the dense cell store switched off (the cells
+// listed and sorted): the same pixels, for the ratio within one run.
+void BM_SmallShapeCellList(benchmark::State& state) {
+    const Shape shape = Shape(state.range(0));
+    const bool aa = state.range(1) != 0;
+    wyr::denseCellsAllowed() = false;
+    Canvas canvas(aa);
+    const auto& where = positions();
+    canvas.jni(shape, where.back());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        smallShapeCall(canvas, shape, false, where[i]);
+        if (++i == where.size()) i = 0;
+    }
+    wyr::denseCellsAllowed() = true;
+    static const char* names[] = {"drawLine 10 px", "fillOval 6x6", "fillRect 8x8", "glyph 10 quads"};
+    state.SetLabel(std::string(names[shape]) + (aa ? ", AA" : ", aliased") + ", C++, cell list");
+    state.SetItemsProcessed(std::int64_t(state.iterations()));
+}
+BENCHMARK(BM_SmallShapeCellList)
+    ->ArgsProduct({{LINE, OVAL, GLYPH}, {1, 0}})
+    ->ArgNames({"shape", "aa"})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

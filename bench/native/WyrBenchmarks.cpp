@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Scenes.h"
 #include "WyrCanvas.h"
+#include "wyr/core/DenseCells.h"
 #include "wyr/core/LookupTables.h"
 
 using namespace wyrbench;
@@ -143,6 +145,30 @@ void BM_FillCurvePath(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "general transform" : "identity");
 }
 BENCHMARK(BM_FillCurvePath)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The anti-aliased scenes above with the dense cell store switched off, so
+// that every shape's cells are listed and sorted: the same pixels, for the
+// ratio within one run.
+void BM_SceneCellList(benchmark::State& state) {
+    wyr::denseCellsAllowed() = false;
+    WyrCanvas c(shapes());
+    static const char* names[] = {"1000 triangles", "500 circles", "200 polylines 3 px", "triangles, extra alpha"};
+    switch (state.range(0)) {
+        case 0: frames(state, c, shapes().triangles.size(), [&] { c.triangles(); }); break;
+        case 1: frames(state, c, shapes().circles.size(), [&] { c.circles(); }); break;
+        case 2:
+            c.penPlain();
+            frames(state, c, shapes().polylines.size(), [&] { c.polylines(); });
+            break;
+        default:
+            c.composite(3, kExtraAlpha);
+            frames(state, c, shapes().triangles.size(), [&] { c.triangles(); });
+            break;
+    }
+    wyr::denseCellsAllowed() = true;
+    state.SetLabel(std::string(names[state.range(0)]) + ", cell list");
+}
+BENCHMARK(BM_SceneCellList)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_Memcpy4MiB(benchmark::State& state) {
     const std::size_t n = std::size_t(kCanvasSize) * kCanvasSize * 4;

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "wyr/core/DenseCells.h"
+
 // The cells of each row are put in x order by a bitmap over the row's x
 // range instead of AGG's comparison sort (RowCellSort.cpp). Declared here,
 // the one header that includes AGG's rasterizer, so that every use sees it.
@@ -50,10 +52,104 @@ namespace wyr {
 // by every Graphics of an image) refusing all cells from then on. Ours is
 // given no limit; the cells one rasterization holds are bounded by the shape
 // driver instead, which rasterizes larger shapes in bands (CellBudget).
+//
+// A small outline known to lie inside the clip box can instead have its
+// cells summed in place (DenseCells: no cell list, no sort). The scanline
+// sweep and the box are then the dense store's: every caller reaches them
+// through this type (render_scanlines and the scanline intersection are
+// templates over it), so the names below hide the base's. Whatever resets
+// the rasterizer or adds a path to it leaves the dense store.
 class Rasterizer : public agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> {
+    using Base = agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl>;
+
 public:
     static constexpr unsigned kNoBlockLimit = 0xFFFFFFFFu;
     Rasterizer() : rasterizer_scanline_aa(kNoBlockLimit) {}
+
+    void reset() {
+        dense_ = false;
+        Base::reset();
+    }
+    void clip_box(double x1, double y1, double x2, double y2) {
+        dense_ = false;
+        Base::clip_box(x1, y1, x2, y2);
+    }
+    void filling_rule(agg::filling_rule_e rule) {
+        evenOdd_ = rule == agg::fill_even_odd;
+        Base::filling_rule(rule);
+    }
+    template <class VertexSource>
+    void add_path(VertexSource& vs, unsigned pathId = 0) {
+        dense_ = false;
+        Base::add_path(vs, pathId);
+    }
+
+    // Reads the whole outline into the dense store (clearing what it held).
+    // Every point must lie inside the clip box. As soon as the outline
+    // proves too large for the store, what was read goes to the cell list
+    // and the rest follows it there, as add_path would put it. false: no
+    // memory to keep the outline; nothing was added, the rasterizer is as
+    // before.
+    template <class VertexSource>
+    bool recordDense(VertexSource& vs) {
+        dense_ = listed_ = false;
+        cells_.begin();
+        vs.rewind(0);
+        double x = 0, y = 0;
+        int untilCheck = 16;
+        for (unsigned cmd; !agg::is_stop(cmd = vs.vertex(&x, &y));) {
+            bool kept = true;
+            if (agg::is_move_to(cmd)) {
+                kept = cells_.moveTo(x, y);
+            } else if (agg::is_vertex(cmd)) {
+                kept = cells_.lineTo(x, y);
+                // Looked at every 16 lines, a cheap way out early; fits()
+                // decides at the end.
+                if (kept && --untilCheck == 0) {
+                    untilCheck = 16;
+                    if (!cells_.mayFit()) {
+                        cells_.replay(static_cast<Base&>(*this));
+                        while (!agg::is_stop(cmd = vs.vertex(&x, &y))) add_vertex(x, y, cmd);
+                        listed_ = true;
+                        return true;
+                    }
+                }
+            } else if (agg::is_close(cmd)) {
+                kept = cells_.close();
+            }
+            if (!kept) return false;
+        }
+        return true;
+    }
+    // The recorded outline's cells: summed in place when its box fits the
+    // store, otherwise (or without memory for the grid) into the cell list
+    // as add_path would have put them there.
+    void finishDense() {
+        if (listed_) return;
+        if (cells_.fits() && cells_.fill()) {
+            dense_ = true;
+            return;
+        }
+        cells_.replay(static_cast<Base&>(*this));
+    }
+    bool dense() const noexcept { return dense_; }
+
+    bool rewind_scanlines() { return dense_ ? cells_.rewind() : Base::rewind_scanlines(); }
+    template <class Scanline>
+    bool sweep_scanline(Scanline& sl) {
+        if (!dense_) return Base::sweep_scanline(sl);
+        return cells_.sweep(sl, evenOdd_, [this](unsigned cover) { return apply_gamma(cover); });
+    }
+    int min_x() const { return dense_ ? cells_.minX() : Base::min_x(); }
+    int min_y() const { return dense_ ? cells_.minY() : Base::min_y(); }
+    int max_x() const { return dense_ ? cells_.maxX() : Base::max_x(); }
+    int max_y() const { return dense_ ? cells_.maxY() : Base::max_y(); }
+
+private:
+    DenseCells cells_;
+    bool dense_ = false;
+    bool listed_ = false;  // the outline being read went to the cell list
+    bool evenOdd_ = false;
 };
 
 // 32-bit span coordinates: buffers may be wider than 32,767 pixels.

@@ -108,8 +108,12 @@ void rasterizeAndPaint(Graphics& g, P& path, double budget = kCellBudget) {
         // clipper if it proves not to lie inside.
         ras.reset_clipping();
         DirectOutline<P> direct(path, GuardBox{c.x1, c.y1, c.x2, c.y2}, budget);
-        ras.add_path(direct, 0);
+        // Such an outline's box is known once it is read: a small one has
+        // its cells summed in place instead of listed and sorted.
+        const bool recorded = denseCellsAllowed() && ras.recordDense(direct);
+        if (!recorded) ras.add_path(direct, 0);
         if (!direct.failed()) {
+            if (recorded) ras.finishDense();
             g.renderWithPaint();
             return;
         }
