@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Scenes.h"
 #include "WyrCanvas.h"
 #include "wyr/core/LookupTables.h"
+#include "wyr/compositing/SrcOverSolidRenderer.h"
 
 using namespace wyrbench;
 
@@ -156,6 +158,34 @@ void BM_Memcpy4MiB(benchmark::State& state) {
     state.SetLabel("one canvas worth of bytes, for reference");
 }
 BENCHMARK(BM_Memcpy4MiB)->Unit(benchmark::kMicrosecond);
+
+// Anti-aliased solid src-over with each row's spans blended in one pass (on)
+// and span by span through the pixel format (off), the same bytes: the scenes
+// whose blending that pass replaces, beside BM_Memcpy4MiB in the same run.
+void BM_SolidRowPass(benchmark::State& state) {
+    const int scene = int(state.range(0));
+    const bool rows = state.range(1) != 0;
+    WyrCanvas c(shapes());
+    if (scene == 2) c.penPlain();
+    if (scene == 3) c.composite(3, kExtraAlpha);
+    if (scene == 4) c.setClipCircle();
+    wyr::setSrcOverSolidRowsAllowed(rows);
+    frames(state, c, 1, [&] {
+        if (scene == 1)
+            c.circles();
+        else if (scene == 2)
+            c.polylines();
+        else
+            c.triangles();
+    });
+    wyr::setSrcOverSolidRowsAllowed(true);
+    static const char* names[] = {"1000 triangles", "500 circles", "200 polylines 3px", "triangles, extra alpha 0.5",
+                                  "triangles, circle clip"};
+    state.SetLabel(std::string(names[scene]) + (rows ? ", row pass" : ", span by span"));
+}
+BENCHMARK(BM_SolidRowPass)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
