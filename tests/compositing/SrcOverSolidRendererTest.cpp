@@ -224,6 +224,7 @@ struct Shape {
     int clip;  // 0 none, 1 rectangle, 2 path with hard edges, 3 path with soft edges
     bool aa, nonZero;
     float extraAlpha, pen;
+    int rule;  // mostly src-over, whose fills take the row pass; the others must not change
     std::uint32_t argb;
     JPath path;
     double x, y, w, h;
@@ -244,6 +245,8 @@ Shape randomShape(std::mt19937& rng, int w, int h) {
     s.nonZero = rng() % 2;
     static const float alphas[] = {1.0f, 1.0f, 0.5f, 0.25f, 0.0f, 0.999f};
     s.extraAlpha = alphas[rng() % 6];
+    static const int rules[] = {3, 3, 3, 3, 3, 2, 4, 10, 15, 24};
+    s.rule = rules[rng() % 10];
     s.pen = float(0.3 + 6 * u(rng) * u(rng));
     static const std::uint32_t colours[] = {0xFF2060A0u, 0x80FF0000u, 0x01FFFFFFu, 0x00123456u, 0xFE00FF00u};
     s.argb = rng() % 3 ? colours[rng() % 5] : std::uint32_t(rng());
@@ -278,7 +281,7 @@ void draw(Canvas& cv, Shape& s, int w, int h) {
     }
     setTransform(cv, s.transform);
     WYR(setPaint)(cv.env(), nullptr, cv.graphics, jint(s.argb));
-    WYR(setComposite)(cv.env(), nullptr, cv.graphics, 3, s.extraAlpha);
+    WYR(setComposite)(cv.env(), nullptr, cv.graphics, s.rule, s.extraAlpha);
     WYR(setStroke)(cv.env(), nullptr, cv.graphics, s.pen, 1, 1, 10.0f, nullptr, 0.0f);
     wyr::Graphics& g = *cv.g();
     switch (s.kind) {
@@ -294,8 +297,8 @@ void draw(Canvas& cv, Shape& s, int w, int h) {
 // Whole drawing calls: random triangles, ovals, strokes, curved paths and
 // rectangles at fractional positions, partly off the canvas, under transforms,
 // with no, rectangle and path clips (hard and soft edges), both filling rules,
-// anti-aliasing on and off, extra alpha and colours from transparent to
-// opaque, drawn over one another on a translucent canvas, with the row pass
+// anti-aliasing on and off, extra alpha, a few other rules beside src-over
+// and colours from transparent to opaque, drawn over one another on a translucent canvas, with the row pass
 // and with the span-by-span path.
 TEST(SrcOverSolidRenderer, DrawingCallsGiveTheSpanBySpanBytes) {
     constexpr int kW = 150, kH = 90;
