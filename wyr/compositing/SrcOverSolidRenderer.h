@@ -58,9 +58,10 @@ void setSrcOverSolidRowsAllowed(bool on) noexcept;
 // row's adjacent spans — an edge's per-pixel covers, the interior's one
 // coverage, the other edge — are gathered into one coverage row and blended
 // in one pass of vector steps, with the colour's lanes set up once per shape.
-// It also asks for the row below's memory under each piece, as the
-// prefetching sweep does. For straight colours only (the pixel format's
-// srcPremultiplied unset) and src-over.
+// It also asks for the memory a few rows below each piece (the prefetching
+// sweep's work, further ahead). For straight colours only (the pixel
+// format's srcPremultiplied unset) and src-over; the bytes do not depend on
+// the kernel chosen.
 class SrcOverSolidRenderer {
 public:
     using Base = agg::renderer_base<BlendPixelFormat>;
