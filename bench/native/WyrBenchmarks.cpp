@@ -2,6 +2,10 @@
 // points from C++ on a 1024 x 1024 canvas.
 #include <benchmark/benchmark.h>
 
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_scanline_p.h>
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -12,6 +16,8 @@
 #include "WyrCanvas.h"
 #include "wyr/core/DenseCells.h"
 #include "wyr/core/LookupTables.h"
+#include "wyr/core/CpuFeatures.h"
+#include "wyr/compositing/SrcOverSolidRenderer.h"
 
 using namespace wyrbench;
 
@@ -182,6 +188,89 @@ void BM_Memcpy4MiB(benchmark::State& state) {
     state.SetLabel("one canvas worth of bytes, for reference");
 }
 BENCHMARK(BM_Memcpy4MiB)->Unit(benchmark::kMicrosecond);
+
+// Anti-aliased solid src-over with each row's spans blended in one pass (on)
+// and span by span through the pixel format (off), the same bytes: the scenes
+// whose blending that pass replaces, beside BM_Memcpy4MiB in the same run.
+void BM_SolidRowPass(benchmark::State& state) {
+    const int scene = int(state.range(0));
+    const bool rows = state.range(1) != 0;
+    WyrCanvas c(shapes());
+    if (scene == 2) c.penPlain();
+    if (scene == 3) c.composite(3, kExtraAlpha);
+    if (scene == 4) c.setClipCircle();
+    wyr::setSrcOverSolidRowsAllowed(rows);
+    frames(state, c, 1, [&] {
+        if (scene == 1)
+            c.circles();
+        else if (scene == 2)
+            c.polylines();
+        else
+            c.triangles();
+    });
+    wyr::setSrcOverSolidRowsAllowed(true);
+    static const char* names[] = {"1000 triangles", "500 circles", "200 polylines 3px", "triangles, extra alpha 0.5",
+                                  "triangles, circle clip"};
+    state.SetLabel(std::string(names[scene]) + (rows ? ", row pass" : ", span by span"));
+}
+BENCHMARK(BM_SolidRowPass)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
+
+// Rows shaped like a triangle's (an edge of one to four covers, an interior
+// of 8 to 60 pixels at full coverage, another edge), as packed scanlines, over
+// 256 rows of 256 pixels that stay in the second-level cache: through AGG's
+// solid scanline renderer and the pixel format span by span (its kernels as
+// the processor allows), and in one pass with the SSE2 and the AVX2 kernel.
+void BM_SolidRowKernels(benchmark::State& state) {
+    const int path = int(state.range(0));  // 0 span by span, 1 one pass SSE2, 2 one pass AVX2
+    if (path == 2 && !wyr::cpuHasAvx2()) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    constexpr int kW = 256, kRows = 256;
+    std::vector<std::uint8_t> bytes(std::size_t(4) * kW * kRows, 0x60);
+    wyr::RowBuffer rows(bytes.data(), kW, kRows, 4 * kW);
+    wyr::BlendPixelFormat format(rows, wyr::COMP_OP_SRC_OVER, false);
+    agg::renderer_base<wyr::BlendPixelFormat> base(format);
+    const agg::rgba8 colour(200, 100, 50, 180);
+    struct Row {
+        int x, left, run, right;
+        std::uint8_t covers[8];
+    };
+    std::vector<Row> shapes(64);
+    std::uint32_t seed = 1;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (Row& r : shapes) {
+        r.left = 1 + int(next() % 4), r.run = 8 + int(next() % 53), r.right = 1 + int(next() % 4);
+        r.x = int(next() % unsigned(kW - r.left - r.run - r.right));
+        for (auto& c : r.covers) c = std::uint8_t(1 + next() % 254);
+    }
+    agg::scanline32_p8 sl;
+    sl.reset(0, kW);
+    wyr::SrcOverSolidRenderer solid(base, colour, path == 2 ? wyr::srcoversolid::avx2 : wyr::srcoversolid::sse2);
+    agg::renderer_scanline_aa_solid<agg::renderer_base<wyr::BlendPixelFormat>> spans(base);
+    spans.color(colour);
+    for (auto _ : state) {
+        for (int y = 0; y < kRows; ++y) {
+            const Row& r = shapes[std::size_t(y) & 63];
+            sl.reset_spans();
+            sl.add_cells(r.x, unsigned(r.left), r.covers);
+            sl.add_span(r.x + r.left, unsigned(r.run), 255);
+            sl.add_cells(r.x + r.left + r.run, unsigned(r.right), r.covers + 4);
+            sl.finalize(y);
+            if (path)
+                solid.render(sl);
+            else
+                spans.render(sl);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * kRows);
+    static const char* names[] = {"span by span (rows/s)", "one pass, SSE2 (rows/s)", "one pass, AVX2 (rows/s)"};
+    state.SetLabel(names[path]);
+}
+BENCHMARK(BM_SolidRowKernels)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
