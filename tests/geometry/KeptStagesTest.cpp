@@ -132,3 +132,59 @@ TEST(KeptStages, FlatteningEqualsConvCurveAndStartsAtScaleOne) {
 
 }  // namespace
 }  // namespace wyrtest
+
+namespace wyrtest {
+namespace {
+
+// Read once as a plain line from (1, 1), then as two closes before any
+// vertex and one line_to: a source that, like the Java path reader, writes
+// no coordinates for a close.
+struct LeadingCloses {
+    bool leading = false;
+    unsigned i = 0;
+    void rewind(unsigned) { i = 0; }
+    unsigned vertex(double* x, double* y) {
+        const unsigned close = unsigned(agg::path_cmd_end_poly) | unsigned(agg::path_flags_close);
+        switch (i++) {
+            case 0:
+                if (leading) return close;
+                *x = 1, *y = 1;
+                return agg::path_cmd_move_to;
+            case 1:
+                if (leading) return close;
+                *x = 2, *y = 2;
+                return agg::path_cmd_line_to;
+            case 2: *x = 30, *y = 30; return agg::path_cmd_line_to;
+            default: return agg::path_cmd_stop;
+        }
+    }
+};
+
+// The vertices a kept stage gives over the closes after it read the plain
+// line: AGG's adaptor takes the first command's coordinates, unwritten for a
+// close, as the first sub-path's start, so it would draw from (1, 1) on.
+template <class Stage, class Setup>
+std::size_t verticesAfterLeadingCloses(Setup&& setup) {
+    LeadingCloses source;
+    wyr::OutlineStages kept;
+    Stage stage(source, kept);
+    setup(stage);
+    double x, y;
+    stage.rewind(0);
+    while (!agg::is_stop(stage.vertex(&x, &y))) {
+    }
+    source.leading = true;
+    stage.rewind(0);
+    std::size_t n = 0;
+    while (!agg::is_stop(stage.vertex(&x, &y))) ++n;
+    return n;
+}
+
+}  // namespace
+}  // namespace wyrtest
+
+TEST(KeptStages, ClosesBeforeTheFirstVertexStartNoSubPath) {
+    using namespace wyrtest;
+    EXPECT_EQ(verticesAfterLeadingCloses<wyr::KeptDash<LeadingCloses>>([](auto& d) { d.add_dash(0.5, 0.5); }), 0u);
+    EXPECT_EQ(verticesAfterLeadingCloses<wyr::KeptStroke<LeadingCloses>>([](auto& s) { s.width(2.0); }), 0u);
+}

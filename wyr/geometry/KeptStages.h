@@ -85,10 +85,47 @@ struct Forwarded {
     unsigned vertex(double* x, double* y) { return kept->vertex(x, y); }
 };
 
-template <class P, class G>
-class KeptAdaptor : public agg::conv_adaptor_vcgen<P, Forwarded<G>> {
+// The source from its first vertex on: AGG's generator adaptor takes the
+// first command's coordinates as the start of the first sub-path whatever
+// the command, and a source leaves them unwritten for an end_poly, so a path
+// that began with closes (types from Java) started at whatever the adaptor's
+// memory held: a stroke or dashes from an arbitrary point, billions of dashes
+// long. Closes before any vertex close nothing; they are dropped.
+template <class P>
+class FromFirstVertex {
 public:
-    KeptAdaptor(P& source, G& kept) : agg::conv_adaptor_vcgen<P, Forwarded<G>>(source) {
+    explicit FromFirstVertex(P& source) noexcept : source_(&source) {}
+    void rewind(unsigned pathId) {
+        source_->rewind(pathId);
+        begun_ = false;
+    }
+    unsigned vertex(double* x, double* y) {
+        for (;;) {
+            const unsigned cmd = source_->vertex(x, y);
+            if (begun_ || agg::is_stop(cmd) || agg::is_vertex(cmd)) {
+                begun_ = true;
+                return cmd;
+            }
+        }
+    }
+
+private:
+    P* source_;
+    bool begun_ = false;
+};
+
+// Holds the adaptor's source, so that it is built before the adaptor.
+template <class P>
+struct FirstVertexHolder {
+    FromFirstVertex<P> fromFirst;
+};
+
+template <class P, class G>
+class KeptAdaptor : private FirstVertexHolder<P>, public agg::conv_adaptor_vcgen<FromFirstVertex<P>, Forwarded<G>> {
+public:
+    KeptAdaptor(P& source, G& kept)
+        : FirstVertexHolder<P>{FromFirstVertex<P>(source)},
+          agg::conv_adaptor_vcgen<FromFirstVertex<P>, Forwarded<G>>(this->fromFirst) {
         this->generator().kept = &kept;
     }
 
