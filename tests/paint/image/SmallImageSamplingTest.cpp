@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "paint/image/ImageFixture.h"
+#include "wyr/core/DenseCells.h"
 #include "wyr/core/LookupTables.h"
 #include "wyr/paint/image/ImageRendering.h"
 
@@ -172,6 +173,12 @@ TEST(SmallImageSampling, RandomIconsEqualTheSpanPathAndTheDirectPath) {
         const std::vector<std::uint32_t> small = drawn(k, Paths::All);
         ASSERT_EQ(small, drawn(k, Paths::None)) << "case " << i << ": " << k.describe();
         ASSERT_EQ(small, drawn(k, Paths::WithoutSmall)) << "case " << i << ": " << k.describe();
+        // A quad inside the clip box has its cells summed in place: the same
+        // coverage as through the guard and the cell list.
+        wyr::denseCellsAllowed() = false;
+        const std::vector<std::uint32_t> listed = drawn(k, Paths::All);
+        wyr::denseCellsAllowed() = true;
+        ASSERT_EQ(small, listed) << "case " << i << " with the cell list: " << k.describe();
     }
 }
 

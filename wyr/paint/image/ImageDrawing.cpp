@@ -21,6 +21,17 @@ bool rectangleCoverage(Graphics& g, TransformedSource<RectSource>& outline, Rect
     return cover.set(g, xs, ys);
 }
 
+// Whether every corner of the image's outline lies strictly inside the clip
+// box.
+bool insideClipBox(TransformedSource<RectSource>& outline, const ClipBox& c) {
+    outline.rewind(0);
+    double x = 0, y = 0;
+    for (unsigned cmd; !agg::is_stop(cmd = outline.vertex(&x, &y));) {
+        if (agg::is_vertex(cmd) && !(x > c.x1 && x < c.x2 && y > c.y1 && y < c.y2)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // The image's rectangle through its transform and the graphics transform
@@ -47,6 +58,18 @@ void ImageGraphics::drawImage(ImageDescriptor& d) {
     Rasterizer& ras = rasterizer();
     ras.clip_box(c.x1, c.y1, c.x2, c.y2);  // also resets
     ras.filling_rule(s.fillRule == FILL_EVEN_ODD ? agg::fill_even_odd : agg::fill_non_zero);
+    if (denseCellsAllowed() && insideClipBox(outline, c)) {
+        // The guard and the clipper would hand such a quad on unchanged: its
+        // cells go to the rasterizer directly, summed in place when small.
+        ras.reset_clipping();
+        if (ras.recordDense(outline)) {
+            ras.finishDense();
+        } else {
+            ras.add_path(outline, 0);
+        }
+        renderImage(*this, d, WRAP_NONE, WRAP_NONE);
+        return;
+    }
     BoundedSource<TransformedSource<RectSource>> bounded(outline, GuardBox{c.x1 - 1, c.y1 - 1, c.x2 + 1, c.y2 + 1},
                                                           GUARD_FILL);
     ras.add_path(bounded, 0);
