@@ -136,7 +136,7 @@ TEST(FailedDrawRecovery, TheCallAfterAFailedOneDrawsAsOnANewCanvas) {
             {
                 ImageCanvas c(kW, kH);
                 {
-                    LeftUnfreed ignored;
+                    [[maybe_unused]] LeftUnfreed ignored;
                     k.warm(c, source);
                     c.jni.reserveEvents(256);
                     FailingAllocation oom(nth);
