@@ -17,6 +17,7 @@
 #include "wyr/core/CpuFeatures.h"
 #include "wyr/paint/image/ImageInterpolator.h"
 #include "wyr/paint/image/ImageRowCache.h"
+#include "wyr/paint/image/Rgba8Span.h"
 
 namespace wyr {
 
@@ -87,15 +88,7 @@ public:
         walkChunks<kChunk>(in, len, [&](unsigned i, int* xs, const int* ys, unsigned n) { chunk(out + i, xs, ys, n); });
     }
 
-    void generate(agg::rgba8* span, int x, int y, unsigned len) noexcept {
-        static_assert(sizeof(agg::rgba8) == 4);
-        auto* out = reinterpret_cast<std::uint32_t*>(span);
-        generateBgra(out, x, y, len);
-        for (unsigned i = 0; i < len; ++i) {
-            const std::uint32_t v = out[i];
-            span[i] = agg::rgba8((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, v >> 24);
-        }
-    }
+    void generate(agg::rgba8* span, int x, int y, unsigned len) noexcept { generateRgba8(*this, span, x, y, len); }
 
     // The four neighbours weighted by fx, fy in 0..255, rounded as AGG rounds,
     // colour clamped to alpha.

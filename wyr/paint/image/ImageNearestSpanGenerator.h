@@ -14,6 +14,7 @@
 #include "wyr/paint/image/ImageInterpolator.h"
 #include "wyr/paint/image/ImageNearestLanes.h"
 #include "wyr/paint/image/ImageRowCache.h"
+#include "wyr/paint/image/Rgba8Span.h"
 
 namespace wyr {
 
@@ -112,15 +113,7 @@ public:
         }
     }
 
-    void generate(agg::rgba8* span, int x, int y, unsigned len) noexcept {
-        static_assert(sizeof(agg::rgba8) == 4);
-        auto* out = reinterpret_cast<std::uint32_t*>(span);
-        generateBgra(out, x, y, len);
-        for (unsigned i = 0; i < len; ++i) {
-            const std::uint32_t v = out[i];
-            span[i] = agg::rgba8((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, v >> 24);
-        }
-    }
+    void generate(agg::rgba8* span, int x, int y, unsigned len) noexcept { generateRgba8(*this, span, x, y, len); }
 
 private:
     // Converted rows (faded, foreign or premultiplied in the cache): the rows
